@@ -224,6 +224,8 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
     if (!bProsStop)
         NoteImagesNotPlaced();
     if (!bProsStop)
+        NotePageItemsNotReached();
+    if (!bProsStop)
         NoteTablesNotRebuilt();
     if (!bProsStop)
         NoteLinksOfUnframedStories();

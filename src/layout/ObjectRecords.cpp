@@ -18,9 +18,17 @@ bool DocumentRebuild::readSingleBlockObjectRecord()
     // take it.
     if (bSucess)
         return ReadInnerBlock(blockinfo.slot, blockinfo.length);
-    if (LayoutWalk::isWholePageLength(blockinfo.length))
+    if (LayoutWalk::isWholePageLength(blockinfo.length)) {
+        // A whole page that reads as zeros (the page zeroed, its kind and key
+        // with it) holds no record: the record is lost, as one whose page is
+        // gone, and the walk's lost-record paths name it.
+        if (device) {
+            const QByteArray bytes = device->peek(blockinfo.length);
+            if (bytes.size() >= 8 && bytes.count('\0') == bytes.size())
+                return false;
+        }
         ReadBlocks(blockinfo.length); // from the page start, where the lookup put the device
-    else
+    } else
         return false; // a slotted block whose data page is missing is not read
                       // from wherever the device happens to stand
     return true;

@@ -381,6 +381,19 @@ QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound,
     if (members.isEmpty()) {
         if (!noteWhenNone)
             return members;
+        // A graphic the record table still names as one (a placed image or
+        // file, or the graphic item that holds it): what is lost with it is
+        // an image, and the note says so.
+        const quint32 cls = RecordClass(group);
+        if (cls == ClassGraphicItem || cls == ClassImage || cls == ClassPdf || cls == ClassPlacedDocument) {
+            repairNotes.add(RepairNote::lost("image").withRecord(group).withText(
+                QStringLiteral("%1 (record %2) on %3, a placed graphic, could not be %4; the placed image is left "
+                               "out.")
+                    .arg(what)
+                    .arg(group)
+                    .arg(spreadInNotes(), how)));
+            return members;
+        }
         repairNotes.add(RepairNote::lost(what == QLatin1String("A page item") ? "page item" : "group member")
                             .withRecord(group)
                             .withText(QStringLiteral("%1 (record %2) on %3 could not be %4; it is left out.")
@@ -440,8 +453,8 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     bIdPresent = ReadNextBlockInfo(qint32(recId));
     const quint32 member = recId;
     const bool shortBefore = recordsReadShort.contains(member);
-    const bool memberRead = ReadGroupFrameNumber();
     const qint32 framesBefore = TextFrameCounter;
+    const bool memberRead = ReadGroupFrameNumber();
     if (!memberRead && !bProsStop) {
         // A group among the members whose record is lost: its members, as
         // their own records name it, follow it.

@@ -210,6 +210,73 @@ void DocumentRebuild::NoteImagesNotPlaced()
     }
 }
 
+void DocumentRebuild::NotePageItemsNotReached()
+{
+    // Page items and groups the record table lists that the block table no
+    // longer locates (a page of it lost) and that no walk reached: the list
+    // or group that held them was lost too, so nothing that could be read
+    // names them, and no note has. With them, the page items that could be
+    // read whose own records name such a group as theirs: where they stand
+    // (which spread, within what) cannot be told.
+    QSet<quint32> named = referencesNamedLost + recordsNamedUnread;
+    for (const RepairNote &note : repairNotes.all())
+        named.insert(note.record);
+    QList<quint32> unlocated, groups;
+    QSet<quint32> seen;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        if (bProsStop)
+            return;
+        const quint32 id = entry.recordId;
+        if ((entry.classId != ClassPageItemPath && entry.classId != ClassGroup) || seen.contains(id))
+            continue;
+        seen.insert(id);
+        if (pageItemsWalked.contains(id) || named.contains(id)
+            || !BlockAccess::piecesOfRecord(blockInfoTable, id).isEmpty())
+            continue;
+        (entry.classId == ClassGroup ? groups : unlocated) << id;
+    }
+    if (unlocated.isEmpty() && groups.isEmpty())
+        return;
+    QList<quint32> orphans;
+    for (const quint32 group : qAsConst(groups))
+        for (const quint32 id : membersNamingGroup(group))
+            if (!pageItemsWalked.contains(id) && !named.contains(id) && !orphans.contains(id))
+                orphans << id;
+    std::sort(orphans.begin(), orphans.end());
+    const auto ids = [](const QList<quint32> &list) {
+        QStringList out;
+        for (const quint32 id : list)
+            out << QString::number(id);
+        return QStringLiteral("%1 %2").arg(list.size() == 1 ? QStringLiteral("record") : QStringLiteral("records"),
+                                           firstOf(out, 12, QStringLiteral(", ")));
+    };
+    QStringList parts;
+    if (!unlocated.isEmpty())
+        parts << QStringLiteral("%1 (%2) could not be found, as the document's block table, a page of which is "
+                                "missing or damaged, does not say where %3")
+                     .arg(unlocated.size())
+                     .arg(ids(unlocated), unlocated.size() == 1 ? QStringLiteral("it lies") : QStringLiteral("they lie"));
+    if (!groups.isEmpty())
+        parts << QStringLiteral("%1 (%2) could not be found%3")
+                     .arg(counted(groups.size(), "group", "groups"), ids(groups),
+                          unlocated.isEmpty() ? QString() : QStringLiteral(" either"));
+    if (!orphans.isEmpty())
+        parts << QStringLiteral("%1 (%2) %3 as %4 group one that could not be found, so which spread %5 on cannot be "
+                                "told")
+                     .arg(orphans.size())
+                     .arg(ids(orphans), orphans.size() == 1 ? QStringLiteral("names") : QStringLiteral("name"),
+                          orphans.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                          orphans.size() == 1 ? QStringLiteral("it stood") : QStringLiteral("they stood"));
+    const int items = unlocated.size() + orphans.size();
+    RepairNote note = RepairNote::lost("page item").withText(
+        QStringLiteral("%1 that no list or group that could be read names %2 left out: %3.")
+            .arg(items > 0 ? counted(items, "page item", "page items") : QStringLiteral("The groups"),
+                 items == 1 ? QStringLiteral("is") : QStringLiteral("are"), parts.join(QStringLiteral("; "))));
+    if (items > 0)
+        note.withAmount(items);
+    repairNotes.add(note);
+}
+
 namespace {
 // Names the stories whose text records the block table does not locate.
 void noteStoriesNotLocated(DocumentRebuild &r, const QList<quint32> &records)

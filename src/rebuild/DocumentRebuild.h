@@ -198,6 +198,7 @@ public:
     bool ReadGroupFrameNumber();
     void CreateImage();                      // places the graphic just looked up
     void NoteImagesNotPlaced();              // names the images no rebuilt frame asked for
+    void NotePageItemsNotReached();          // names the page items no walk reached whose records are lost
     // An image placed with bytes its record could not give (zeros in their
     // place) is named as damaged, in its frame; once every page stands in
     // the document's order, each such note names its frame's page

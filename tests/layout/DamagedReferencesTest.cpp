@@ -429,6 +429,22 @@ TEST_P(LostPageRecords, ARecordThatCannotBeFoundOrReadIsNamed)
              addItem(b, kept);
          },
          "A group member (record 1041) on spread 0 could not be found; it is left out."},
+        // The record table still says the member is a placed graphic: what
+        // is lost is an image, and the note names it so.
+        {"a group member with no block that the record table names a graphic",
+         [](DocumentBuilder &b) {
+             Item group;
+             group.id = 0x400;
+             group.path = Path::None;
+             group.members = {0x410, 0x411};
+             addItem(b, group);
+             Item kept;
+             kept.id = 0x410;
+             addItem(b, kept);
+             b.classOnly(0x411, 0x1702);
+         },
+         "A group member (record 1041) on spread 0, a placed graphic, could not be found; the placed image is left "
+         "out."},
         {"the story of a frame with no block",
          [](DocumentBuilder &b) {
              frameReferringTo(b, 0x500);
@@ -860,37 +876,165 @@ TEST_P(LostPageRecords, AStoryThatHoldsNoTextIsNamedOnce)
 // that reads as zeros (a page with no page kind, so no data page): the
 // reference to its story sat in that piece. The item comes back from what its
 // first piece holds, and the notes name the item as read short; the whole
-// document gives no note.
+// document gives no note. A group's member so stored is named alike as the
+// member it is (the note on the record alone named no page item, though the
+// member came back without what it held: a text frame made a plain shape).
 TEST_P(LostPageRecords, AnItemWhosePieceLiesOnAZeroedPageIsNamedAsReadShort)
 {
-    auto records = [](DocumentBuilder &b) {
-        b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
-        // Last, so that its second piece has its data page to itself.
-        Item frame;
-        frame.id = 0x400;
-        const QByteArray content = itemContent(b, frame);
-        b.splitRecord(0x400, ClassPage, content, b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+    struct Case {
+        const char *what;
+        quint32 split; // the record stored in two pieces
+        QString note;
     };
-    // Named as the page item it is, rebuilt from what its first piece holds.
-    const QString readShort = QStringLiteral(
-        "A page item (record 1024) on spread 0 is rebuilt from part of its record: the rest is on a page of the "
-        "document that is missing or damaged, and what it held (the item's place or size, the story, graphic or "
-        "members it names) is lost, so the item may stand off its place, at another size or without what it held.");
-    for (const bool zeroed : {false, true}) {
-        SCOPED_TRACE(zeroed ? "its second piece's page zeroed" : "whole");
-        const Outcome r = run(records, [zeroed](QByteArray &document, const DocumentBuilder &b) {
-            const DocumentBuilder::Piece item = b.layout().pieces.value(0x400).value(0);
-            ASSERT_GE(item.continuationPage, 0);
-            for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
-                for (const DocumentBuilder::Piece &other : it.value())
-                    ASSERT_NE(other.page, item.continuationPage) << "record " << it.key() << " shares the page";
-            if (zeroed)
-                document.replace(int(DocumentBuilder::pageStart(item.continuationPage)), DocumentBuilder::PageSize,
-                                 QByteArray(DocumentBuilder::PageSize, '\0'));
+    const QList<Case> cases = {
+        {"a page item", 0x400,
+         QStringLiteral("A page item (record 1024) on spread 0 is rebuilt from part of its record: the rest is on a page "
+                        "of the document that is missing or damaged, and what it held (the item's place or size, the "
+                        "story, graphic or members it names) is lost, so the item may stand off its place, at another "
+                        "size or without what it held.")},
+        {"a group member", 0x410,
+         QStringLiteral("A group member (record 1040) on spread 0 is rebuilt from part of its record: the rest is on a "
+                        "page of the document that is missing or damaged, and what it held (the item's place or size, "
+                        "the story, graphic or members it names) is lost, so the item may stand off its place, at "
+                        "another size or without what it held.")},
+    };
+    for (const Case &c : cases) {
+        auto records = [&c](DocumentBuilder &b) {
+            b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+            if (c.split != 0x400) {
+                Item group;
+                group.id = 0x400;
+                group.path = Path::None;
+                group.members = {c.split};
+                addItem(b, group);
+            }
+            // Last, so that its second piece has its data page to itself.
+            Item frame;
+            frame.id = c.split;
+            const QByteArray content = itemContent(b, frame);
+            b.splitRecord(c.split, ClassPage, content, b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+        };
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (zeroed ? ", its second piece's page zeroed" : ", whole"));
+            const Outcome r = run(records, [zeroed, &c](QByteArray &document, const DocumentBuilder &b) {
+                const DocumentBuilder::Piece item = b.layout().pieces.value(c.split).value(0);
+                ASSERT_GE(item.continuationPage, 0);
+                for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                    for (const DocumentBuilder::Piece &other : it.value())
+                        ASSERT_NE(other.page, item.continuationPage) << "record " << it.key() << " shares the page";
+                if (zeroed)
+                    document.replace(int(DocumentBuilder::pageStart(item.continuationPage)), DocumentBuilder::PageSize,
+                                     QByteArray(DocumentBuilder::PageSize, '\0'));
+            });
+            EXPECT_EQ(r.notes, zeroed ? QStringList{c.note} : QStringList{}) << lines(r.notes);
+            // The frame is made all the same, from the bounds in its first piece.
+            EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+        }
+    }
+}
+
+// A page item, or a group's member, stored as one whole-page block whose page
+// reads as zeros (its kind and key zeroed with it): no record is read from a
+// page of zeros, and the item is named as lost where it was read as an item
+// that made no frame and was named nowhere. The whole document says nothing.
+TEST_P(LostPageRecords, AnItemWhoseWholePageReadsAsZerosIsNamed)
+{
+    struct Case {
+        const char *what;
+        quint32 whole; // the record stored as a whole page
+        QString note;
+    };
+    const QList<Case> cases = {
+        {"a page item", 0x400, QStringLiteral("A page item (record 1024) on spread 0 could not be read; it is left out.")},
+        {"a group member", 0x411,
+         QStringLiteral("A group member (record 1041) on spread 0 could not be read; it is left out.")},
+    };
+    for (const Case &c : cases) {
+        auto records = [&c](DocumentBuilder &b) {
+            if (c.whole != 0x400) {
+                Item group;
+                group.id = 0x400;
+                group.path = Path::None;
+                group.members = {0x410, c.whole};
+                addItem(b, group);
+                Item kept;
+                kept.id = 0x410;
+                addItem(b, kept);
+            }
+            Item frame;
+            frame.id = c.whole;
+            frame.x1 = 200;
+            frame.x2 = 300;
+            const QByteArray content = itemContent(b, frame);
+            b.wholePageRecord(c.whole, ClassPage, content + b.tagged(0x7A7A, QByteArray(3000 - content.size(), 'x')));
+        };
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (zeroed ? ", its page zeroed" : ", whole"));
+            const Outcome r = run(records, [zeroed, &c](QByteArray &document, const DocumentBuilder &b) {
+                const DocumentBuilder::Piece item = b.layout().pieces.value(c.whole).value(0);
+                for (auto it = b.layout().pieces.cbegin(); it != b.layout().pieces.cend(); ++it)
+                    if (it.key() != c.whole)
+                        for (const DocumentBuilder::Piece &other : it.value())
+                            ASSERT_NE(other.page, item.page) << "record " << it.key() << " shares the page";
+                if (zeroed)
+                    document.replace(int(DocumentBuilder::pageStart(item.page)), DocumentBuilder::PageSize,
+                                     QByteArray(DocumentBuilder::PageSize, '\0'));
+            });
+            EXPECT_EQ(r.notes, zeroed ? QStringList{c.note} : QStringList{}) << lines(r.notes);
+            EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(),
+                      (zeroed ? 0 : 1) + (c.whole == 0x400 ? 0 : 1))
+                << lines(r.scripts);
+        }
+    }
+}
+
+// A group on the spread whose record, and the records of its members, the
+// block table no longer locates (a page of it lost), while a member of the
+// inner group can still be read: nothing that could be read lists the lost
+// members, and the one read names as its group a record that cannot be
+// found, so no walk reaches them. One note names them all, the group on the
+// spread in its own; the whole document says nothing.
+TEST_P(LostPageRecords, PageItemsNoListThatCouldBeReadNamesAreNamed)
+{
+    static constexpr quint32 ClassPath = 0x6201, ClassGroup = 0x401;
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the records unlocated" : "whole");
+        const Outcome r = run([lost](DocumentBuilder &b) {
+            Item outer;
+            outer.id = 0x400;
+            outer.path = Path::None;
+            outer.members = {0x410, 0x420};
+            Item path;
+            path.id = 0x410;
+            path.parent = 0x400;
+            Item inner;
+            inner.id = 0x420;
+            inner.path = Path::None;
+            inner.parent = 0x400;
+            inner.members = {0x430};
+            Item read;
+            read.id = 0x430;
+            read.parent = 0x420;
+            read.x1 = 200;
+            read.x2 = 300;
+            const QList<QPair<Item, quint32>> unlocated = {{outer, ClassGroup}, {path, ClassPath}, {inner, ClassGroup}};
+            for (const auto &entry : unlocated) {
+                if (lost)
+                    b.classOnly(entry.first.id, entry.second);
+                else
+                    b.record(entry.first.id, entry.second, itemContent(b, entry.first));
+            }
+            b.record(read.id, ClassPath, itemContent(b, read));
         });
-        EXPECT_EQ(r.notes, zeroed ? QStringList{readShort} : QStringList{}) << lines(r.notes);
-        // The frame is made all the same, from the bounds in its first piece.
-        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+        const QStringList want{
+            QStringLiteral("A page item (record 1024) on spread 0 could not be found; it is left out."),
+            QStringLiteral("2 page items that no list or group that could be read names are left out: 1 (record 1040) "
+                           "could not be found, as the document's block table, a page of which is missing or "
+                           "damaged, does not say where it lies; 1 group (record 1056) could not be found either; 1 "
+                           "(record 1072) names as its group one that could not be found, so which spread it stood "
+                           "on cannot be told.")};
+        EXPECT_EQ(r.notes, lost ? want : QStringList{}) << lines(r.notes);
+        EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), lost ? 0 : 2) << lines(r.scripts);
     }
 }
 
