@@ -571,17 +571,21 @@ def match_items(a, b):
 UNFRAMED_FRAME = re.compile(r"UnframedStory\d+$")
 
 
-def items_on_their_own(items, lost, notes=()):
+def items_on_their_own(items, lost, notes=(), raw=False):
     """Of the lost items (indexes into `items`, an undamaged repair's list),
     those that are not a graphic lost with its frame: the report lists a
     frame's graphic right after the frame, and the page item lost is the
     frame, which a note names as one item. Nor a frame the repair itself
-    adds for a story no frame of the document holds ("UnframedStory3")
-    where a new note names a lost story: that loss is the story's, and its
-    characters count in chars_lost."""
+    adds for a story no frame of the document holds ("UnframedStory3"), or
+    that raw recovery (`raw`) adds for each story it salvages, where a new
+    note names a lost story: that loss is the story's, and its characters
+    count in chars_lost."""
     gone = set(lost)
     story_lost = any(n.get("kind") == "lost" and n.get("what") == "story" for n in notes)
-    lost = [i for i in lost if not (story_lost and UNFRAMED_FRAME.match(str(items[i].get("name") or "")))]
+
+    def story_frame(it):
+        return (raw and it.get("kind") == "text") or bool(UNFRAMED_FRAME.match(str(it.get("name") or "")))
+    lost = [i for i in lost if not (story_lost and story_frame(items[i]))]
 
     def with_its_frame(i):
         it = items[i]
@@ -771,7 +775,8 @@ def counts(base, res, held):
     out["cells_unnamed"] = tables_unnamed(base, r, notes)
     i0, i1 = d0.get("items", []), d1.get("items", [])
     pairs, lost = match_items(i0, i1)
-    out["items_lost"] = silent(len(items_on_their_own(i0, lost, notes)), notes, ITEM_NOTES, by_amount=True)
+    out["items_lost"] = silent(len(items_on_their_own(i0, lost, notes, r.get("mode") == "raw")), notes, ITEM_NOTES,
+                               by_amount=True)
     out["bounds"] = sum(1 for i, j in pairs if rounded(i0[i].get("bounds")) != rounded(i1[j].get("bounds")))
     spread_of = collections.defaultdict(collections.Counter)
     for i, j in pairs:
@@ -1204,13 +1209,21 @@ def self_test(corpus):
             # The repair's own frame of an unframed story goes with the story
             # a note names as lost; with no such note it is an item lost.
             ([0, 1, 2], [{"kind": "lost", "what": "story", "text": "s"}], "L", 0),
-            ([0, 1, 2], [], "L", 1)):
+            ([0, 1, 2], [], "L", 1),
+            ([0, 1, 3], [{"kind": "lost", "what": "story", "text": "s"}], "L", 1)):
         one = json.loads(json.dumps(framed))
         one["document"]["items"] = [dict(framed["document"]["items"][k], layer=layer) for k in kept]
         one["repair_notes"] = notes_
         c = counts(framed, {"repair": one}, 0)
         check(c["items_lost"] == want, f"items_lost {c['items_lost']}, not {want}, keeping {kept} on {layer} "
                                        f"with {notes_}")
+    # Raw recovery makes a text frame for each story it salvages: one lost
+    # with the story a note names is that story's loss.
+    one = json.loads(json.dumps(framed))
+    one["document"]["items"] = [framed["document"]["items"][k] for k in (0, 1, 3)]
+    one["repair_notes"], one["mode"] = [{"kind": "lost", "what": "story", "text": "s"}], "raw"
+    c = counts(framed, {"repair": one}, 0)
+    check(c["items_lost"] == 0, f"raw recovery's frame of a lost story counts as an item lost: {c['items_lost']}")
     # A note of another kind speaks of the cells when its words name a cell
     # of a table; one that names only the story or a frame does not.
     for text, bad in (("A shape anchored in the text of frame F at character 10, in the text of cell 3 (row 2, "
