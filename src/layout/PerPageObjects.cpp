@@ -564,7 +564,8 @@ void DocumentRebuild::readReferenceLists(bool &framePending, quint32 owner)
                 // nothing of the story after it could be read: the frame
                 // stays empty. Where the story's reading named what it lost
                 // (its frame stands empty), that note tells it.
-                repairNotes.add(RepairNote::lost("story").withRecord(recId).withFrame(TextFrameName).withText(
+                // The frames of its thread each come upon it: told once.
+                repairNotes.addOnce(RepairNote::lost("story").withRecord(recId).withFrame(TextFrameName).withText(
                     QStringLiteral("The story (record %1) of a frame on %2 holds no text record that "
                                               "could be read; its text is lost.")
                                    .arg(recId)

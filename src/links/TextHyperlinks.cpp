@@ -285,7 +285,8 @@ void DocumentRebuild::CreateHyperlink()
             break;
         linksReadIntoAFrame.insert(storedLinkKey(h));
         if (!textWritten) {
-            repairNotes.add(RepairNote::lost("hyperlink").withFrame(frame.name).withText(
+            // The story read again for the same frame names the same links: told once.
+            repairNotes.addOnce(RepairNote::lost("hyperlink").withFrame(frame.name).withText(
                 QStringLiteral("%1 %2 was not made: the text of its story was not rebuilt in that frame.")
                     .arg(HyperlinkNotes::describedFirst(h), where)));
             continue;
