@@ -40,7 +40,7 @@ void DocumentRebuild::WriteText()
         return written;
     };
     for (const QString &note : AlternateGlyphs::notes(glyphs, writtenStory.text()))
-        repairNotes.addOnce(RepairNote::changed("story").withFrame(TextFrameName).withText(note));
+        repairNotes.add(RepairNote::changed("story").withFrame(TextFrameName).withText(note));
     writtenCells.clear();
     if (!writtenStory.text().isEmpty())
         writtenStory.setFrame(FrameBeingWritten());
