@@ -99,7 +99,8 @@ Created createChain(DocumentRebuild &r, qint32 styleId, QSet<qint32> &visited, i
     if (s.unread && !bProsStop) {
         // The text (or a style based on it) names a style whose record is
         // gone: what it applies stays with InDesign's default.
-        r.repairNotes.add(RepairNote::lost("style").withRecord(quint32(styleId)).withText(
+        // Each text that applies it comes upon it: it is told once.
+        r.repairNotes.addOnce(RepairNote::lost("style").withRecord(quint32(styleId)).withText(
             QStringLiteral("A %1 style (record %2) that the document applies could not be read: its "
                                         "record is missing or damaged, and the text that applies it keeps the "
                                         "default style.")

@@ -229,6 +229,8 @@ void DocumentRebuild::ReadMasterPageBlockInfo()
         NoteTablesNotRebuilt();
     if (!bProsStop)
         NoteLinksOfUnframedStories();
+    if (!bProsStop)
+        NoteHyperlinksNotReached();
     // The notes on stories name where their text stood, now that every
     // page is made and in the document's order.
     if (!bProsStop)

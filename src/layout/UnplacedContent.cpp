@@ -166,6 +166,10 @@ void DocumentRebuild::NoteImagesNotPlaced()
         const QString size = image.width > 0 && image.height > 0
             ? QStringLiteral(", %1 x %2 pixels").arg(image.width).arg(image.height)
             : QString();
+        // Images of one format and size are told apart by their records
+        // (a damaged one's note names its record already).
+        const QString sizeAndRecord =
+            damaged.isEmpty() ? size + QStringLiteral(", record %1").arg(entry.recordId) : size;
         if (!originalsRead) {
             originals = storedOriginals(*this);
             pdfs = storedPdfs(*this);
@@ -200,13 +204,13 @@ void DocumentRebuild::NoteImagesNotPlaced()
                                               "stores beside the copy its frame shows, was not placed: the frame "
                                               "holds that copy. Raw Recovery salvages the original.%4")
                                    .arg(name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name),
-                                        ImageExtraction::formatName(image.format), size, damaged)));
+                                        ImageExtraction::formatName(image.format), sizeAndRecord, damaged)));
             continue;
         }
         repairNotes.add(RepairNote::lost("image").withRecord(entry.recordId).withText(
             QStringLiteral("An image of the document (%1%2) was not placed: no rebuilt frame holds it. "
                                           "Raw Recovery salvages it.%3")
-                               .arg(ImageExtraction::formatName(image.format), size, damaged)));
+                               .arg(ImageExtraction::formatName(image.format), sizeAndRecord, damaged)));
     }
 }
 

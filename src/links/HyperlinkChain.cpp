@@ -310,6 +310,7 @@ void read(DocumentRebuild &r, quint32 sourceId, hyperlink &h, Reader who)
     // run on an id an earlier entry left.
     bool objectStep = true;
     if (sourceId != 0) {
+        r.hyperlinkSourcesRead.insert(sourceId);
         const Content source = contentOf(r, sourceId);
         if (source.found)
             walkSource(r, source, h, who);

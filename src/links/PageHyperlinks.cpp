@@ -91,6 +91,8 @@ void DocumentRebuild::HyperlinkMade(const hyperlink &h)
     LinkedDocumentUsed(HyperlinkScripts::otherDocumentOf(h));
     if (HyperlinkScripts::makesUrlDestination(h) && h.destinationRecord != 0)
         urlDestinationsMade.insert(h.destinationRecord);
+    else if (HyperlinkScripts::makesUrlDestination(h))
+        urlAddressesMade.insert(h.destination);
     if (h.sourceRecordSeen && h.crossReferenceFormat.isEmpty())
         repairNotes.add(RepairNote::changed("cross-reference").withText(
             QStringLiteral("%1 was made in the rebuilt document's first cross-reference format: the record of its "

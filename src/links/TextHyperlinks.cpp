@@ -4,7 +4,9 @@
 #include "links/HyperlinkChain.h"
 #include "links/HyperlinkNotes.h"
 #include "links/HyperlinkScripts.h"
+#include "links/LinkDestinationKeys.h"
 #include "rebuild/DocumentRebuild.h"
+#include "reader/InputGuard.h"
 #include "reader/RecordBytes.h"
 #include "reader/TaggedAttributes.h"
 #include "records/RecordTags.h"
@@ -163,6 +165,102 @@ void DocumentRebuild::NoteLinksOfUnframedStories()
     linksOfUnframedStories.clear();
 }
 
+void DocumentRebuild::NoteHyperlinksNotReached()
+{
+    // The document's hyperlink sources: as its table of links lists them,
+    // or, that table lost, the records of their class.
+    const LinkDestinationKeys::Table &keys = LinkDestinations();
+    QList<quint32> sources;
+    QList<quint32> tables;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        if (!keys.read && entry.classId == RecordTags::ClassHyperlinkSource)
+            sources << entry.recordId;
+        if (entry.classId == RecordTags::ClassTextSourceTable)
+            tables << entry.recordId;
+    }
+    if (keys.read)
+        sources = keys.sources;
+    QList<quint32> missed;
+    for (const quint32 s : qAsConst(sources))
+        if (s != 0 && !hyperlinkSourcesRead.contains(s) && !missed.contains(s))
+            missed << s;
+    if (missed.isEmpty() || bProsStop)
+        return;
+    // Where each is listed: the tables of text sources that can be read
+    // name their sources; those that cannot are named as the likely cause.
+    QHash<quint32, quint32> listedIn;
+    QStringList tablesLost;
+    InputGuard::readFromDocument(*this, [&] {
+        for (const quint32 t : qAsConst(tables)) {
+            if (bProsStop)
+                return;
+            const QByteArray part = tablePart(*this, t);
+            if (part.isEmpty()) {
+                tablesLost << QString::number(t);
+                continue;
+            }
+            for (const HyperlinkChain::TextSource &x : HyperlinkChain::textSources(part))
+                if (!listedIn.contains(x.sourceId))
+                    listedIn.insert(x.sourceId, t);
+        }
+    });
+    // The chain is read as the readers read it, without moving where they
+    // stand in it.
+    const quint32 next = NextId;
+    const qint32 fixed = FixedCunt;
+    for (const quint32 s : qAsConst(missed)) {
+        if (bProsStop)
+            break;
+        hyperlink h;
+        bool sourceRead = false;
+        InputGuard::readFromDocument(*this, [&] {
+            sourceRead = !RecordBytes::read(*this, s).bytes().isEmpty();
+            if (!sourceRead)
+                return;
+            NextId = 0;
+            HyperlinkChain::read(*this, s, h, HyperlinkChain::Reader::Text);
+            if (h.name.isEmpty()) {
+                // A page item's source names its object in a tag of its own.
+                hyperlink f;
+                NextId = 0;
+                HyperlinkChain::read(*this, s, f, HyperlinkChain::Reader::Frame);
+                if (!f.name.isEmpty())
+                    h = f;
+            }
+        });
+        const QString tablesNamed =
+            QStringLiteral("the %1 (record%2 %3), which %4 where the text of a story's hyperlinks lies")
+                .arg(tablesLost.size() == 1 ? QStringLiteral("story's table of hyperlink sources")
+                                            : QStringLiteral("stories' tables of hyperlink sources"),
+                     QLatin1String(tablesLost.size() == 1 ? "" : "s"), firstOf(tablesLost, 5, QStringLiteral(", ")),
+                     QLatin1String(tablesLost.size() == 1 ? "says" : "say"));
+        QString link = HyperlinkNotes::describedFirst(h);
+        QString why;
+        if (!sourceRead) {
+            // Neither its name nor where it goes can be told.
+            link = QStringLiteral("A hyperlink or cross-reference of the document (its source, record %1)").arg(s);
+            why = tablesLost.isEmpty() ? QStringLiteral("the record of its source could not be read")
+                                       : QStringLiteral("the record of its source could not be read, nor ") + tablesNamed;
+        } else if (listedIn.contains(s)) {
+            why = QStringLiteral("the story's table of hyperlink sources that lists it (record %1) is named by no "
+                                 "record of a story that could be read, so the text it covers is not known")
+                      .arg(listedIn.value(s));
+        } else if (!tablesLost.isEmpty()) {
+            why = QStringLiteral("no table of hyperlink sources or page item that could be read names its source "
+                                 "(record %1); ")
+                      .arg(s) + tablesNamed + QStringLiteral(", could not be read");
+        } else {
+            why = QStringLiteral("no table of hyperlink sources or page item that could be read names its source "
+                                 "(record %1), so where it stood is not known")
+                      .arg(s);
+        }
+        repairNotes.add(RepairNote::lost(h.sourceRecordSeen ? "cross-reference" : "hyperlink").withRecord(s).withText(
+            QStringLiteral("%1 was not made: %2.").arg(link, why)));
+    }
+    NextId = next;
+    FixedCunt = fixed;
+}
+
 void DocumentRebuild::CreateHyperlink()
 {
     if (bProsStop)
@@ -187,7 +285,8 @@ void DocumentRebuild::CreateHyperlink()
             break;
         linksReadIntoAFrame.insert(storedLinkKey(h));
         if (!textWritten) {
-            repairNotes.add(RepairNote::lost("hyperlink").withFrame(frame.name).withText(
+            // The story read again for the same frame names the same links: told once.
+            repairNotes.addOnce(RepairNote::lost("hyperlink").withFrame(frame.name).withText(
                 QStringLiteral("%1 %2 was not made: the text of its story was not rebuilt in that frame.")
                     .arg(HyperlinkNotes::describedFirst(h), where)));
             continue;

@@ -48,10 +48,11 @@ void DocumentRebuild::WriteUrlDestinations()
 {
     if (bProsStop)
         return;
-    // Only the table names them: without it no record is taken for one.
     const LinkDestinationKeys::Table &keys = LinkDestinations();
-    if (!keys.read)
+    if (!keys.read) {
+        WriteUrlDestinationsOfTheirClass();
         return;
+    }
     SettleSharedUrlDestinationNames();
     const QList<quint32> ordered = keysInOrder(keys);
     QSet<quint32> seen;
@@ -114,4 +115,40 @@ void DocumentRebuild::NameUrlDestination(hyperlink &h)
     h.urlDestinationName = rebuiltNames.settle(RebuiltNames::UrlDestination, h.destinationRecord, h.destinationName,
                                                QString(), &repairNotes);
     h.urlDestinationMade = urlDestinationsMade.contains(h.destinationRecord);
+}
+
+void DocumentRebuild::WriteUrlDestinationsOfTheirClass()
+{
+    // The table of links lost: the records of the URL destinations' own
+    // class, in the record-id table's order, are the document's URL
+    // destinations (those no made hyperlink made).
+    QList<quint32> records;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable))
+        if (entry.classId == RecordTags::ClassUrlDestination && !urlDestinationsMade.contains(entry.recordId)
+            && !records.contains(entry.recordId))
+            records << entry.recordId;
+    for (const quint32 record : qAsConst(records)) {
+        if (bProsStop)
+            return;
+        HyperlinkChain::UrlDestination d;
+        InputGuard::readFromDocument(*this, [&] { d = HyperlinkChain::urlDestination(*this, record); });
+        // A hyperlink that found no record for its destination made it with
+        // its address: that destination stands already.
+        if (d.found && urlAddressesMade.contains(d.url))
+            continue;
+        if (!d.found || d.url.isEmpty()) {
+            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
+                QStringLiteral("A URL destination of the document (record %1)%2 was not made: %3.")
+                    .arg(record)
+                    .arg(d.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(shownName(d.name)),
+                         d.found ? QStringLiteral("its record holds no address")
+                                 : QStringLiteral("its record could not be read"))));
+            continue;
+        }
+        const QString name = rebuiltNames.settle(RebuiltNames::UrlDestination, record, d.name, QString(), &repairNotes);
+        if (!CreateJSXFile(HyperlinkScripts::urlDestinationScript(d.url, name, d.hidden)))
+            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
+                QStringLiteral("The URL destination \"%1\" (%2) was not made: InDesign refused it.")
+                    .arg(shownName(name.isEmpty() ? d.url : name), shownName(d.url))));
+    }
 }

@@ -251,7 +251,9 @@ void noteCutRecord(DocumentReader &r, const QString &owner, quint32 recordId, qu
 {
     if (owner.isEmpty())
         return;
-    r.repairNotes.add(RepairNote::lost("record").withRecord(recordId).withText(
+    // A record read again (a story for each frame of its thread) is cut at
+    // the same place: told once.
+    r.repairNotes.addOnce(RepairNote::lost("record").withRecord(recordId).withText(
         QStringLiteral("The %1 (record %2) is damaged: a record in it (tag 0x%3) claims %4 where %5 "
                                     "left; %6.")
                          .arg(owner)

@@ -213,6 +213,14 @@ public:
     void NoteStoriesNotRebuilt();            // names the stories no rebuilt frame was written from
     void NoteTablesNotRebuilt();             // names the table records no table writer took and no note names
     void NoteLinksOfUnframedStories();       // names the text hyperlinks no framed story took
+    // Names, each by its name and where it goes, the hyperlinks and
+    // cross-references of the document whose source no reader reached (no
+    // story's table of sources or page item that was read names it), with
+    // why: the table that lists it belongs to a story whose records that
+    // name the table were lost, or the table itself could not be read
+    // (links/TextHyperlinks.cpp). Once, at the end.
+    void NoteHyperlinksNotReached();
+    QSet<quint32> hyperlinkSourcesRead;      // hyperlink source records a reader took
     // Names one story no rebuilt frame holds: its text records, in order.
     void NoteStoryNotRebuilt(const QList<quint32> &records);
     // The text of those records as far as it can be read, with the notes on
@@ -687,7 +695,11 @@ public:
     // them; one whose record cannot be read, or that holds no address, is
     // named (links/UrlDestinations.cpp). Once, at the end.
     void WriteUrlDestinations();
+    // The same without the table of links: the records of the URL
+    // destinations' class stand for its list.
+    void WriteUrlDestinationsOfTheirClass();
     QSet<quint32> urlDestinationsMade; // the destination records made hyperlinks made
+    QSet<QString> urlAddressesMade;    // the addresses of the URL destinations made hyperlinks made with no record
     // The name the URL destination of `h` is made under (urlDestinationName),
     // as WriteUrlDestinations names the same record, and whether a hyperlink
     // made it already (urlDestinationMade). A destination no record was

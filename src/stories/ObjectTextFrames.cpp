@@ -215,6 +215,9 @@ void DocumentRebuild::NoteObjectTextFrameMoved(const objectapplypos &object, con
         ? QStringLiteral("A group of %1").arg(counted(object.groupMembers.size(), "item", "items"))
         : object.textFrameId != 0 ? QStringLiteral("A text frame")
                                   : QStringLiteral("A shape");
+    // Several objects of one story can come back so: their records tell
+    // them apart.
+    const QString which = object.objectId != 0 ? QStringLiteral("%1 (record %2)").arg(what).arg(object.objectId) : what;
     // The words that name the story's frame take its page once the
     // document is rebuilt (or say that the end is in its overset text).
     const QString named = QStringLiteral("the story in frame %1").arg(TextFrameName);
@@ -223,7 +226,7 @@ void DocumentRebuild::NoteObjectTextFrameMoved(const objectapplypos &object, con
             QStringLiteral("%1 anchored in the text of a note, a footnote or a table cell in frame %2 came back %3 at "
                            "the end of the text of %4, not where it stood: which of the story's notes, footnotes and "
                            "table cells holds it is not known, as the lengths of their texts could not be read.")
-                .arg(what, TextFrameName, how, named));
+                .arg(which, TextFrameName, how, named));
     repairNotes.add(note);
     PlaceNoteAtCharacter(note.text, named, character);
 }

@@ -881,7 +881,8 @@ void noteGaps(DocumentRebuild &r)
     // its main text).
     for (int k = 0; k < g_story.unplacedTables.size(); ++k) {
         const StoryContext::UnplacedTable &t = g_story.unplacedTables.at(k);
-        r.repairNotes.add(RepairNote::lost("table").withRecord(t.id).withFrame(TextFrameName).withAmount(t.characters).withText(
+        // The story read again for the same frame names the same table: told once.
+        r.repairNotes.addOnce(RepairNote::lost("table").withRecord(t.id).withFrame(TextFrameName).withAmount(t.characters).withText(
             QStringLiteral("A table (record %1) of %2 was not rebuilt: its anchor lay among the objects anchored in the "
                            "story that could not be read, so where it stood in the text is not known%6. The texts of "
                            "its %3 (%4) %5.")

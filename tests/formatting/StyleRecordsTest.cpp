@@ -190,6 +190,23 @@ TEST_P(StyleReader, AStyleWhoseRecordIsGoneIsNamedOnce)
     damage = nullptr;
 }
 
+// Two styles based on one lost parent: each chain comes upon the parent,
+// and one note names it.
+TEST_P(StyleReader, ALostParentOfSeveralStylesIsNamedOnce)
+{
+    b.record(20, ClassStyle, named("First", 21));
+    b.record(22, ClassStyle, named("Second", 21));
+    b.classOnly(21, ClassStyle);
+    open();
+    EXPECT_EQ(resolve(20).toStdString(), "First");
+    EXPECT_EQ(resolve(22).toStdString(), "Second");
+    EXPECT_EQ(createdNames(), (QStringList{"First", "Second"}));
+    EXPECT_EQ(reader().repairNotes.texts(),
+              QStringList{QStringLiteral("A paragraph style (record 21) that the document applies could not be read: "
+                                         "its record is missing or damaged, and the text that applies it keeps the "
+                                         "default style.")});
+}
+
 TEST_P(StyleReader, ACycleOfTwoStylesCreatesEachOnce)
 {
     b.record(30, ClassStyle, named("A", 31));

@@ -463,12 +463,17 @@ TEST_F(ImagePlacement, ImagesNoFrameAskedForAreNamed)
     b.record(0x40, ClassImage, encoded("JPG", 8, 8));
     b.record(0x41, ClassImage, encoded("PNG", 12, 9));
     b.record(0x42, ClassImage, QByteArray("This is a caption, not a picture.") + QByteArray(200, '\0'));
+    // Two images of one format and size: their records tell them apart.
+    b.record(0x47, ClassImage, encoded("PNG", 12, 9));
     ReadRecords &r = open();
     place(0x40);
     ASSERT_EQ(placed.size(), 1);
     r.NoteImagesNotPlaced();
-    EXPECT_EQ(r.repairNotes.texts(), QStringList{QStringLiteral("An image of the document (PNG, 12 x 9 pixels) was not placed: "
-                                                        "no rebuilt frame holds it. Raw Recovery salvages it.")});
+    EXPECT_EQ(r.repairNotes.texts(),
+              (QStringList{QStringLiteral("An image of the document (PNG, 12 x 9 pixels, record 65) was not placed: "
+                                          "no rebuilt frame holds it. Raw Recovery salvages it."),
+                           QStringLiteral("An image of the document (PNG, 12 x 9 pixels, record 71) was not placed: "
+                                          "no rebuilt frame holds it. Raw Recovery salvages it.")}));
     EXPECT_EQ(placed.size(), 1);
     EXPECT_TRUE(leftOver().isEmpty());
 }
@@ -491,10 +496,10 @@ TEST_F(ImagePlacement, StoredOriginalsOfPlacedPicturesAreNamedAsSuch)
     ASSERT_EQ(placed.size(), 1);
     r.NoteImagesNotPlaced();
     EXPECT_EQ(r.repairNotes.texts(),
-              (QStringList{QStringLiteral("The original file \"sea view.png\" of a placed picture (PNG, 16 x 16 pixels), "
+              (QStringList{QStringLiteral("The original file \"sea view.png\" of a placed picture (PNG, 16 x 16 pixels, record 67), "
                                           "which the document stores beside the copy its frame shows, was not placed: "
                                           "the frame holds that copy. Raw Recovery salvages the original."),
-                           QStringLiteral("The original file of a placed picture (PNG, 24 x 24 pixels), which the "
+                           QStringLiteral("The original file of a placed picture (PNG, 24 x 24 pixels, record 69), which the "
                                           "document stores beside the copy its frame shows, was not placed: the frame "
                                           "holds that copy. Raw Recovery salvages the original.")}));
     EXPECT_TRUE(leftOver().isEmpty());
@@ -857,8 +862,8 @@ TEST_P(DamagedImagePlacement, AnImageWhoseFrameWasNotRebuiltIsNamedNotPlaced)
     bBigEndian = GetParam() == DocumentBuilder::Order::Big;
     r.NoteImagesNotPlaced();
     EXPECT_EQ(r.repairNotes.texts(),
-              QStringList{QStringLiteral("An image of the document (JPEG, 30 x 20 pixels) was not placed: no rebuilt "
-                                         "frame holds it. Raw Recovery salvages it.")});
+              QStringList{QStringLiteral("An image of the document (JPEG, 30 x 20 pixels, record 64) was not placed: no "
+                                         "rebuilt frame holds it. Raw Recovery salvages it.")});
     EXPECT_TRUE(leftOver().isEmpty());
 }
 

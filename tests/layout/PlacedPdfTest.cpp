@@ -83,7 +83,7 @@ TEST_P(PlacedPdf, ThePreviewIsPlacedAndTheNoteSaysWhereThePdfIs)
     // Without a preview nothing holds the PDF: it is named as any image no
     // frame holds.
     const HeadlessRepair::Report lost = run(0x440, false);
-    EXPECT_EQ(notes(lost).filter(QStringLiteral("An image of the document (PDF) was not placed: no rebuilt frame "
+    EXPECT_EQ(notes(lost).filter(QStringLiteral("An image of the document (PDF, record 1088) was not placed: no rebuilt frame "
                                                 "holds it. Raw Recovery salvages it.")).size(), 1)
         << lost.outcome.logTexts().join(QLatin1Char('\n')).toStdString();
 

@@ -1116,6 +1116,94 @@ TEST_P(HyperlinkChainTest, ACrossReferenceWhoseFormatIsLostTakesTheFirstFormat)
                                          "cross-reference format: the record of its own format could not be read.")});
 }
 
+// The hyperlinks and cross-references whose source no reader reached are
+// named at the end, each with its name, where it goes and why: its story's
+// table of sources stands but no story that was read names it; no table
+// that could be read lists it while a story's table is lost; its own source
+// record is lost. One a reader took (made or named where it was read) is
+// not named again. Without the document's table of links the records of
+// the sources' class list them.
+TEST_P(HyperlinkChainTest, HyperlinksNoReaderReachedAreNamedWithWhy)
+{
+    constexpr quint32 ClassSource = 0x13502, ClassTablePart = 0x1610A;
+    const auto sourcesTable = [&](const QList<quint32> &sources) {
+        return rec(0x13501, u32(1000) + zeros(2) + u32(quint32(sources.size())) + ids(sources) + u32(0) + u32(0)
+                                + u32(0) + u32(0));
+    };
+    const QString why10 = QStringLiteral(
+        "The hyperlink \"Shop\" to http://example.org/a?b=\"c\" was not made: the story's table of hyperlink sources "
+        "that lists it (record 112) is named by no record of a story that could be read, so the text it covers is "
+        "not known.");
+    const QString why11 = QStringLiteral(
+        "The cross-reference \"See also\" was not made: no table of hyperlink sources or page item that could be "
+        "read names its source (record 11); the story's table of hyperlink sources (record 113), which says where "
+        "the text of a story's hyperlinks lies, could not be read.");
+    const QString why12 = QStringLiteral(
+        "A hyperlink or cross-reference of the document (its source, record 12) was not made: the record of its "
+        "source could not be read, nor the story's table of hyperlink sources (record 113), which says where the "
+        "text of a story's hyperlinks lies.");
+    for (const bool table : {true, false}) {
+        SCOPED_TRACE(table ? "the table of links" : "no table of links");
+        FixedCunt = 0;
+        b = DocumentBuilder(GetParam());
+        urlHyperlink();                                     // source 10 -> "Shop"
+        b.record(11, ClassSource, crossRefSource(0) + ref13504(25));
+        b.record(25, ClassOther, destinationText("seen") + destination(2003, "See also", 0));
+        b.record(13, ClassSource, ref13504(20));
+        b.classOnly(12, ClassSource);                       // its record is lost
+        b.record(0x70, ClassTablePart, rec(0x16127, sourceTable({sourceEntry(0, 1, 4, 2, 10)})));
+        b.classOnly(0x71, ClassTablePart);                  // a story's table, lost
+        // Without the table, source 10 (stored under another class here) is
+        // not among the sources' records.
+        if (table)
+            b.record(1, 0xE01, sourcesTable({10, 11, 12, 13}));
+        ReadRecords &r = open();
+        r.GetMasterPageId();
+        readFrame(13);                                      // reached: named where it was read, if at all
+        r.frameHyperlinks.clear();
+        scripts.clear();
+        r.NoteHyperlinksNotReached();
+        EXPECT_TRUE(scripts.isEmpty());
+        EXPECT_EQ(r.repairNotes.texts(), table ? (QStringList{why10, why11, why12}) : (QStringList{why11, why12}))
+            << r.repairNotes.texts().join('\n').toStdString();
+        const QVector<RepairNote> &notes = r.repairNotes.all();
+        ASSERT_FALSE(notes.isEmpty());
+        EXPECT_EQ(notes.at(table ? 1 : 0).what, QStringLiteral("cross-reference"));
+    }
+}
+
+// Without the document's table of links (its root record lost) the URL
+// destinations come back from the records of their own class, each once:
+// one whose address a hyperlink made already is not made again, one whose
+// record cannot be read is named.
+TEST_P(HyperlinkChainTest, UrlDestinationsWithoutTheTableOfLinksComeFromTheirRecords)
+{
+    const auto runs = [&](const QByteArray &text) { return u16(quint16(text.size())) + u16(quint16(0x4000 | text.size())) + text; };
+    const auto urlDestination = [&](quint32 id, const QByteArray &name, const QByteArray &url) {
+        b.record(id, ClassUrlDestination,
+                 rec(0x13509, u16(0) + QByteArray("\x02\x02\x00", 3) + runs(name) + u32(1))
+                     + rec(0x100B, QByteArray("\x02\x02\x00", 3) + runs(url)));
+    };
+    urlDestination(904, "Fest", "http://pravega.org");
+    urlDestination(905, "Contents", "navto://0100 MainTOC");
+    b.classOnly(906, ClassUrlDestination);
+    ReadRecords &r = open();
+    ASSERT_FALSE(r.LinkDestinations().read);
+    hyperlink made;
+    made.urlDestination = true;
+    made.destination = QStringLiteral("http://pravega.org");
+    r.HyperlinkMade(made);
+    scripts.clear();
+    r.WriteUrlDestinations();
+    ASSERT_EQ(scripts.size(), 1) << scripts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(scripts.at(0).endsWith(
+        "myDocument.hyperlinkURLDestinations.add(\"navto://0100 MainTOC\",{name:\"Contents\",hidden:false});\n"))
+        << scripts.at(0).toStdString();
+    EXPECT_EQ(r.repairNotes.texts(),
+              QStringList{QStringLiteral("A URL destination of the document (record 906) was not made: its record "
+                                         "could not be read.")});
+}
+
 VK_BOTH_BYTE_ORDERS(HyperlinkChainTest);
 
 // A page label becomes the page's place in the rebuilt document, counted

@@ -491,28 +491,28 @@ TEST_P(DocumentStories, FramesInCellsWhoseLengthsAreLostComeBackAtTheStorysEnd)
     const Case cases[] = {
         {"a text frame",
          {QStringLiteral("text")},
-         {QStringLiteral("A text frame anchored in the text of a note, a footnote or a table cell in frame "
+         {QStringLiteral("A text frame (record 1808) anchored in the text of a note, a footnote or a table cell in frame "
                          "Spread0TxtFrame0 came back as frame AnchoredFrame0")
           + why},
          QStringLiteral("Framed words\r")},
         {"an image",
          {QStringLiteral("image")},
-         {QStringLiteral("An image anchored in the text of a note, a footnote or a table cell in frame "
+         {QStringLiteral("An image (record 1808) anchored in the text of a note, a footnote or a table cell in frame "
                          "Spread0TxtFrame0 came back in a frame of its own")
           + why},
          QString()},
         {"a group",
          {QStringLiteral("text"), QStringLiteral("rectangle")},
-         {QStringLiteral("A group of 2 items anchored in the text of a note, a footnote or a table cell in frame "
+         {QStringLiteral("A group of 2 items (record 1808) anchored in the text of a note, a footnote or a table cell in frame "
                          "Spread0TxtFrame0 came back as 2 of its members side by side")
           + why},
          QStringLiteral("Grouped words\r")},
         {"a text frame and an image",
          {QStringLiteral("text"), QStringLiteral("image")},
-         {QStringLiteral("A text frame anchored in the text of a note, a footnote or a table cell in frame "
+         {QStringLiteral("A text frame (record 1808) anchored in the text of a note, a footnote or a table cell in frame "
                          "Spread0TxtFrame0 came back as frame AnchoredFrame0")
               + why,
-          QStringLiteral("An image anchored in the text of a note, a footnote or a table cell in frame "
+          QStringLiteral("An image (record 1824) anchored in the text of a note, a footnote or a table cell in frame "
                          "Spread0TxtFrame0 came back in a frame of its own")
               + why},
          QStringLiteral("Framed words\r")},
