@@ -133,6 +133,11 @@ public:
     double lastPageHeight = 0.0;
     // That page was a master's: a master need not have its document's size.
     bool lastPageOfMaster = false;
+    // The pages of the spreads standing before the document spread being
+    // read, in the document's order, where each of those is known; -1 when
+    // that cannot be told. With facing pages it tells on which side of the
+    // spine a lone page whose record is lost stands.
+    int spreadPagesBefore = -1;
     QList<unsigned int> innerChildIds;               // child ids of graphics inside frames
     QSet<quint32> imagesRead;                        // image records whose data a frame or cell asked for
     QList<int> storyRecordIds;                       // record ids of stories (raw recovery)

@@ -74,7 +74,10 @@ QString readLayerName(BlockWalk &walk, quint16 length)
 // the spread's vertical axis, facing pages on either side of the spine at 0.
 // A lost page is taken to be as large as `width` by `height`: the page read
 // last (pages of a document rarely differ in size), else the document's page
-// size.
+// size. With facing pages, pages alternate right and left of the spine in
+// document order: a lone page with an even number of pages before its spread
+// (`pagesBefore`, -1 when not known) stands right of the spine, with an odd
+// number left of it.
 struct SpreadOriginGuess {
     bool hasLeft = false;
     bool hasTop = false;
@@ -84,7 +87,7 @@ struct SpreadOriginGuess {
 };
 
 SpreadOriginGuess guessSpreadOrigin(const pagesetup &setup, double width, double height, int pages, int firstReadPage,
-                                    double firstReadLeft, bool topRead, bool firstSpread)
+                                    double firstReadLeft, bool topRead, bool firstSpread, int pagesBefore)
 {
     SpreadOriginGuess g;
     const int lostBefore = firstReadPage < 0 ? pages : firstReadPage;
@@ -112,6 +115,9 @@ SpreadOriginGuess guessSpreadOrigin(const pagesetup &setup, double width, double
         // The first page of a facing document stands right of the spine.
         g.hasLeft = true;
         g.left = 0.0;
+    } else if (setup.facingPages() && pages == 1 && pagesBefore >= 0) {
+        g.hasLeft = true;
+        g.left = pagesBefore % 2 ? -width : 0.0;
     } else {
         g.unknown = true;
     }
@@ -369,7 +375,8 @@ void DocumentReader::ReadSpreadPages(const QList<quint32> &pageIds)
     }
     const SpreadOriginGuess guess = guessSpreadOrigin(
         documentPageSetup, lostWidth, lostHeight, pageIds.size(),
-        firstReadPage, firstReadLeft, !pageTops.isEmpty(), !bMasterPage && createdSpreads.size() == 1);
+        firstReadPage, firstReadLeft, !pageTops.isEmpty(), !bMasterPage && createdSpreads.size() == 1,
+        bMasterPage ? -1 : spreadPagesBefore);
     spreadshortedcoordinate origin;
     origin.left = pageLefts.isEmpty() ? 0.0 : pageLefts.first();
     origin.top = pageTops.isEmpty() ? 0.0 : pageTops.first();

@@ -852,6 +852,7 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
         QList<Page> pages;           // the spread holding the item (the first page's record is lost)
         bool second;                 // the spread is the document's second (a one-page spread before it)
         bool told;                   // the place is told: no note
+        QList<quint32> order = {};   // the spreads in document order, as the root record gives them
     };
     const Case cases[] = {
         {"facing pages, the first page alone", 2, {page(0x202, 0, -396, 612, 792)}, false, true},
@@ -862,6 +863,12 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
          false, true},
         {"facing pages not known", 0, {page(0x202, 0, -396, 612, 792)}, false, false},
         {"facing pages, a lone page past the first spread", 2, {page(0x202, -612, -396, 612, 792)}, true, false},
+        {"facing pages, a lone page after one page in document order", 2, {page(0x202, -612, -396, 612, 792)}, true,
+         true, {0x200, 0x210}},
+        {"facing pages, a lone page first in document order", 2, {page(0x202, 0, -396, 612, 792)}, true, true,
+         {0x210, 0x200}},
+        {"facing pages, a lone page after a spread not yet read", 2, {page(0x202, 0, -396, 612, 792)}, true, false,
+         {0x230, 0x210, 0x200}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -890,6 +897,8 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
             add(d, s);
             if (c.setup)
                 pageSetup(d, 0x90, c.setup == 2, 612, 792);
+            if (!c.order.isEmpty())
+                d.record(1, 0x0101, d.tagged(0x0501, idList(d, c.order)));
             QByteArray document = d.build();
             if (lost) {
                 d.zeroBlockAndHeader(document, 0x202);
