@@ -178,9 +178,42 @@ void DocumentRebuild::ReadListedSpread(quint32 spreadId)
         ReadSpreadData(spreadId);
 }
 
+// The pages of the spreads that stand before `spreadId` in the order the
+// document's root record gives, where each of those was rebuilt from its own
+// page records already; -1 when the order or one of those counts is not known.
+static int pagesBeforeSpread(DocumentRebuild &r, quint32 spreadId)
+{
+    if (bProsStop)
+        return -1;
+    // The order as the root record holds it now; the end passes read it
+    // again to order the spreads.
+    const QList<unsigned int> kept = r.spreadOrder, keptLayers = r.layerOrder;
+    r.spreadOrder.clear();
+    r.layerOrder.clear();
+    withDocument(r, [&r] { r.ReadSpreadSequence(); });
+    const QList<unsigned int> order = r.spreadOrder;
+    r.spreadOrder = kept;
+    r.layerOrder = keptLayers;
+    const int at = order.indexOf(spreadId);
+    if (at < 0 || order.mid(0, at).contains(spreadId))
+        return -1;
+    QSet<quint32> fromPages;
+    for (const QPair<quint32, int> &place : qAsConst(r.rebuiltPageRecords))
+        fromPages.insert(place.first);
+    int pages = 0;
+    for (int i = 0; i < at; ++i) {
+        const quint32 before = order.at(i);
+        if (!fromPages.contains(before) || !r.rebuiltSpreadPageCounts.contains(before))
+            return -1;
+        pages += r.rebuiltSpreadPageCounts.value(before);
+    }
+    return pages;
+}
+
 void DocumentRebuild::ReadSpreadData(quint32 spreadId)
 {
     SpreadPageIndex = 0;
+    spreadPagesBefore = documentPageSetup.facingPages() ? pagesBeforeSpread(*this, spreadId) : -1;
     const int entry = createdSpreads.size();
     createdspread started;
     started.spreadId = spreadId;
@@ -210,6 +243,7 @@ void DocumentRebuild::ReadSpreadData(quint32 spreadId)
 
     // The spread's pages; the first one read creates the spread.
     const PageListRead read = readPageList(false);
+    spreadPagesBefore = -1;
 
     // A spread of the record-id table none of whose pages could be read is
     // still made, with one page of the document's page size, so that the

@@ -131,6 +131,13 @@ public:
     // factor applied: the likeliest size of a page whose record is lost.
     double lastPageWidth = 0.0;
     double lastPageHeight = 0.0;
+    // That page was a master's: a master need not have its document's size.
+    bool lastPageOfMaster = false;
+    // The pages of the spreads standing before the document spread being
+    // read, in the document's order, where each of those is known; -1 when
+    // that cannot be told. With facing pages it tells on which side of the
+    // spine a lone page whose record is lost stands.
+    int spreadPagesBefore = -1;
     QList<unsigned int> innerChildIds;               // child ids of graphics inside frames
     QSet<quint32> imagesRead;                        // image records whose data a frame or cell asked for
     QList<int> storyRecordIds;                       // record ids of stories (raw recovery)
@@ -394,6 +401,11 @@ public:
     // belong to, in record order: the spread's pages where that entry, which
     // lists them, cannot be read.
     QList<quint32> PagesNamingList(quint32 list);
+    // The size of the document's pages as their own records keep it, for a
+    // spread whose pages are lost before any page was read: the size most of
+    // the pages that apply a master have (a master's own pages apply none),
+    // the pages in `skip` left out; false when no such page is read.
+    bool PageSizeFromDocumentPages(const QList<quint32> &skip, double *width, double *height);
 
     // Master block (MasterBlock.cpp): the block of a master spread or spread,
     // scanned byte by byte for the master's names, the spreads that use the

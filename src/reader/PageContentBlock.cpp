@@ -22,6 +22,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace RecordTags;
@@ -73,7 +74,10 @@ QString readLayerName(BlockWalk &walk, quint16 length)
 // the spread's vertical axis, facing pages on either side of the spine at 0.
 // A lost page is taken to be as large as `width` by `height`: the page read
 // last (pages of a document rarely differ in size), else the document's page
-// size.
+// size. With facing pages, pages alternate right and left of the spine in
+// document order: a lone page with an even number of pages before its spread
+// (`pagesBefore`, -1 when not known) stands right of the spine, with an odd
+// number left of it.
 struct SpreadOriginGuess {
     bool hasLeft = false;
     bool hasTop = false;
@@ -83,7 +87,7 @@ struct SpreadOriginGuess {
 };
 
 SpreadOriginGuess guessSpreadOrigin(const pagesetup &setup, double width, double height, int pages, int firstReadPage,
-                                    double firstReadLeft, bool topRead, bool firstSpread)
+                                    double firstReadLeft, bool topRead, bool firstSpread, int pagesBefore)
 {
     SpreadOriginGuess g;
     const int lostBefore = firstReadPage < 0 ? pages : firstReadPage;
@@ -111,6 +115,9 @@ SpreadOriginGuess guessSpreadOrigin(const pagesetup &setup, double width, double
         // The first page of a facing document stands right of the spine.
         g.hasLeft = true;
         g.left = 0.0;
+    } else if (setup.facingPages() && pages == 1 && pagesBefore >= 0) {
+        g.hasLeft = true;
+        g.left = pagesBefore % 2 ? -width : 0.0;
     } else {
         g.unknown = true;
     }
@@ -339,6 +346,7 @@ void DocumentReader::ReadSpreadPages(const QList<quint32> &pageIds)
             pageLefts.append(pageCoordsForLeft.first().originX);
             lastPageWidth = pageCoordsForLeft.first().boundsX2;
             lastPageHeight = pageCoordsForLeft.first().boundsY2;
+            lastPageOfMaster = bMasterPage;
             if (firstReadPage < 0) {
                 firstReadPage = i;
                 firstReadLeft = pageCoordsForLeft.first().originX;
@@ -353,10 +361,22 @@ void DocumentReader::ReadSpreadPages(const QList<quint32> &pageIds)
     std::sort(pageLefts.begin(), pageLefts.end());
     std::sort(pageTops.begin(), pageTops.end());
     const bool knownSize = lastPageWidth > 0.0 && lastPageHeight > 0.0;
+    double lostWidth = knownSize ? lastPageWidth : ScriptWriting::toCoordinate(documentPageSetup.pageWidth);
+    double lostHeight = knownSize ? lastPageHeight : ScriptWriting::toCoordinate(documentPageSetup.pageHeight);
+    // No page of a spread read yet: the document's other pages tell the size
+    // its pages have better than the page setup or a master does, which a
+    // document whose pages were resized keeps at the size it was made with.
+    if ((!knownSize || lastPageOfMaster) && !bMasterPage && !bProsStop) {
+        double w = 0.0, h = 0.0;
+        if (PageSizeFromDocumentPages(pageIds, &w, &h)) {
+            lostWidth = w;
+            lostHeight = h;
+        }
+    }
     const SpreadOriginGuess guess = guessSpreadOrigin(
-        documentPageSetup, knownSize ? lastPageWidth : ScriptWriting::toCoordinate(documentPageSetup.pageWidth),
-        knownSize ? lastPageHeight : ScriptWriting::toCoordinate(documentPageSetup.pageHeight), pageIds.size(),
-        firstReadPage, firstReadLeft, !pageTops.isEmpty(), !bMasterPage && createdSpreads.size() == 1);
+        documentPageSetup, lostWidth, lostHeight, pageIds.size(),
+        firstReadPage, firstReadLeft, !pageTops.isEmpty(), !bMasterPage && createdSpreads.size() == 1,
+        bMasterPage ? -1 : spreadPagesBefore);
     spreadshortedcoordinate origin;
     origin.left = pageLefts.isEmpty() ? 0.0 : pageLefts.first();
     origin.top = pageTops.isEmpty() ? 0.0 : pageTops.first();
@@ -409,4 +429,62 @@ QList<quint32> DocumentReader::PagesNamingList(quint32 list)
     }
     std::sort(pages.begin(), pages.end());
     return pages;
+}
+
+bool DocumentReader::PageSizeFromDocumentPages(const QList<quint32> &skip, double *width, double *height)
+{
+    // Sizes in the document's own units, counted by how many pages have them.
+    QList<QPair<QPair<double, double>, int>> sizes;
+    QSet<quint32> seen(skip.cbegin(), skip.cend());
+    int pagesRead = 0;
+    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
+        if (bProsStop || pagesRead >= 256)
+            break;
+        if (entry.classId != ClassPageRecord || entry.recordId == 0 || seen.contains(entry.recordId))
+            continue;
+        seen.insert(entry.recordId);
+        const RecordBytes c = RecordBytes::read(*this, entry.recordId, 64 * 1024);
+        if (!c.found())
+            continue;
+        bool appliesMaster = false, sized = false;
+        double w = 0.0, h = 0.0;
+        TaggedAttributes::walkAttributes(
+            c, {TaggedAttributes::UnknownTag::Skip, TaggedAttributes::Oversize::End,
+                TaggedAttributes::StopCheck::EachAttribute},
+            [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag == TagAppliedMaster && a.size >= 4) {
+                    appliesMaster = c.u32(a.payload) != 0;
+                } else if (a.tag == TagPageSize && a.size >= 32) {
+                    const double x1 = c.f64(a.payload), y1 = c.f64(a.payload + 8);
+                    w = c.f64(a.payload + 16) - (std::isfinite(x1) ? x1 : 0.0);
+                    h = c.f64(a.payload + 24) - (std::isfinite(y1) ? y1 : 0.0);
+                    sized = true;
+                } else {
+                    return TaggedAttributes::Step::unknown();
+                }
+                return TaggedAttributes::Step::past();
+            });
+        // A page of no sensible size (a damaged record) says nothing.
+        if (!sized || !appliesMaster || !std::isfinite(w) || !std::isfinite(h) || w < 1.0 || h < 1.0 || w > 1.0e6
+            || h > 1.0e6)
+            continue;
+        ++pagesRead;
+        bool counted = false;
+        for (auto &s : sizes)
+            if (qAbs(s.first.first - w) < 0.01 && qAbs(s.first.second - h) < 0.01) {
+                ++s.second;
+                counted = true;
+                break;
+            }
+        if (!counted)
+            sizes.append(qMakePair(qMakePair(w, h), 1));
+    }
+    if (sizes.isEmpty())
+        return false;
+    // The commonest size; of sizes as common, the one met first.
+    const auto best = std::max_element(sizes.cbegin(), sizes.cend(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; });
+    *width = ScriptWriting::toCoordinate(best->first.first);
+    *height = ScriptWriting::toCoordinate(best->first.second);
+    return true;
 }

@@ -37,6 +37,7 @@ struct Page {
     double top = 36, bottom = 36, left = 36, right = 36;
     quint32 columns = 1;
     double gutter = 12;
+    quint32 master = 0;           // the master it applies (0: no applied-master entry)
 };
 
 struct Spread {
@@ -52,6 +53,7 @@ struct Spread {
     // Where the spread stands on the pasteboard (the vertical offset of its
     // transform); none: the block holds no transform.
     std::optional<double> place;
+    quint32 pageClass = ClassPage; // the class its pages' records are listed with
 };
 
 inline Page page(quint32 id, double x, double y, double w, double h)
@@ -94,7 +96,8 @@ inline QByteArray pageContent(const DocumentBuilder &b, const Page &p)
     return b.tagged(0x5CC, QByteArray(32, '\0') + b.f64(p.x) + b.f64(p.y))
         + b.tagged(0x5DD, QByteArray(16, '\0') + b.f64(p.width) + b.f64(p.height))
         + b.tagged(0x528, columns)
-        + b.tagged(0x51A, b.f64(p.top) + b.f64(p.bottom) + b.f64(p.left) + b.f64(p.right));
+        + b.tagged(0x51A, b.f64(p.top) + b.f64(p.bottom) + b.f64(p.left) + b.f64(p.right))
+        + (p.master ? b.tagged(0x140F, b.u32(p.master)) : QByteArray());
 }
 
 inline QByteArray idList(const DocumentBuilder &b, const QList<quint32> &ids)
@@ -126,7 +129,7 @@ inline void add(DocumentBuilder &b, const Spread &s)
     b.record(s.id, s.master ? ClassMasterSpread : ClassSpread, content);
     b.record(s.holderId, ClassHolder, b.tagged(0x303, QByteArray(8, '\0') + idList(b, pageIds)));
     for (const Page &p : s.pages)
-        b.record(p.id, ClassPage, pageContent(b, p));
+        b.record(p.id, s.pageClass, pageContent(b, p));
 }
 
 // The page setup entry (tag 0x533) of the document-preferences record, as

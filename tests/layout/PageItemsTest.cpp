@@ -852,6 +852,7 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
         QList<Page> pages;           // the spread holding the item (the first page's record is lost)
         bool second;                 // the spread is the document's second (a one-page spread before it)
         bool told;                   // the place is told: no note
+        QList<quint32> order = {};   // the spreads in document order, as the root record gives them
     };
     const Case cases[] = {
         {"facing pages, the first page alone", 2, {page(0x202, 0, -396, 612, 792)}, false, true},
@@ -862,6 +863,12 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
          false, true},
         {"facing pages not known", 0, {page(0x202, 0, -396, 612, 792)}, false, false},
         {"facing pages, a lone page past the first spread", 2, {page(0x202, -612, -396, 612, 792)}, true, false},
+        {"facing pages, a lone page after one page in document order", 2, {page(0x202, -612, -396, 612, 792)}, true,
+         true, {0x200, 0x210}},
+        {"facing pages, a lone page first in document order", 2, {page(0x202, 0, -396, 612, 792)}, true, true,
+         {0x210, 0x200}},
+        {"facing pages, a lone page after a spread not yet read", 2, {page(0x202, 0, -396, 612, 792)}, true, false,
+         {0x230, 0x210, 0x200}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -890,6 +897,8 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
             add(d, s);
             if (c.setup)
                 pageSetup(d, 0x90, c.setup == 2, 612, 792);
+            if (!c.order.isEmpty())
+                d.record(1, 0x0101, d.tagged(0x0501, idList(d, c.order)));
             QByteArray document = d.build();
             if (lost) {
                 d.zeroBlockAndHeader(document, 0x202);
@@ -912,6 +921,79 @@ TEST_P(PageItems, ItemsKeepTheirPlaceOnAPageWhoseRecordIsLost)
             EXPECT_EQ(bounds[1], bounds[0]);
         EXPECT_EQ(notes[0].size(), 0);
         EXPECT_EQ(notes[1].size(), c.told ? 0 : 1) << notes[1].join('\n').toStdString();
+    }
+}
+
+// A document whose pages were made larger than its page setup (and its
+// master) says: a page whose record is lost takes the size the document's
+// other pages have, so the items of its spread keep their place on it, read
+// before any page of a spread (the first spread's only page lost) and whether
+// or not the master was read. A document whose pages name no master keeps the
+// master's or the setup's size.
+TEST_P(PageItems, AnItemOfALostPageStandsWhereThePagesOfTheDocumentsSizePutIt)
+{
+    struct Case {
+        const char *name;
+        bool masterLost;
+        quint32 appliedMaster; // what the other page applies (0: no entry)
+        bool told;
+    };
+    const Case cases[] = {
+        {"the master read", false, 0x100, true},
+        {"the master lost too", true, 0x100, true},
+        {"no page applies a master", false, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QList<double>> bounds[2];
+        for (const bool lost : {false, true}) {
+            DocumentBuilder d(GetParam());
+            Item it;
+            it.id = 0x400;
+            it.t.tx = 100;
+            it.t.ty = -300;
+            addItem(d, it);
+            addItemList(d, ItemList, 0, {0x400});
+            Page first = page(0x202, 0, -540, 864, 1080);
+            first.master = c.appliedMaster;
+            Spread s;
+            s.id = 0x210;
+            s.holderId = 0x211;
+            s.pages = {first};
+            s.moreEntries = {ItemList};
+            Page other = page(0x220, -864, -540, 864, 1080);
+            other.master = c.appliedMaster;
+            // As InDesign lists a page's record.
+            s.pageClass = 0x50F;
+            Spread after;
+            after.pageClass = 0x50F;
+            after.id = 0x230;
+            after.holderId = 0x231;
+            after.pages = {other};
+            add(d, masterA({0x210, 0x230}));
+            add(d, s);
+            add(d, after);
+            pageSetup(d, 0x90, true, 612, 792);
+            QByteArray document = d.build();
+            if (lost) {
+                d.zeroBlockAndHeader(document, 0x202);
+                if (c.masterLost)
+                    d.zeroBlockAndHeader(document, 0x102);
+            }
+            QStringList scripts;
+            open(document, [&](const QString &script) {
+                scripts << script;
+                return true;
+            });
+            for (const QString &script : frameScripts(scripts))
+                bounds[lost] << boundsOf(script);
+        }
+        ASSERT_EQ(bounds[0].size(), 1);
+        ASSERT_EQ(bounds[1].size(), 1);
+        if (c.told)
+            EXPECT_EQ(bounds[1], bounds[0]);
+        else
+            EXPECT_NE(bounds[1], bounds[0]);
     }
 }
 
