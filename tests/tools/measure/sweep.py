@@ -183,7 +183,9 @@ ELLIPSES = ("...", "\u2026")
 # The notes that name what a lost item was: by what the note is about.
 ITEM_NOTES = {"page item", "text frame", "group member", "anchored frame", "anchored object", "image", "group"}
 IMAGE_NOTES = {"image", "page item", "anchored frame", "anchored object", "linked document"}
-LINK_NOTES = {"hyperlinks": {"hyperlink"}, "cross_references": {"cross-reference"},
+# A cross-reference is a hyperlink too (the report lists it among both), and
+# a note on either names it in both lists.
+LINK_NOTES = {"hyperlinks": {"hyperlink", "cross-reference"}, "cross_references": {"cross-reference", "hyperlink"},
               "url_destinations": {"URL destination", "hyperlink"}}
 TABLE_NOTES = {"table", "table rows", "cell text"}
 # A note of another kind (a story's gap, an anchored frame) that names the
@@ -1191,6 +1193,15 @@ def self_test(corpus):
                              {"kind": "lost", "what": "table", "text": "t"}]
     c = counts(base, {"repair": noted}, 0)
     check(c["items_lost"] == 0 and c["images_lost"] == 0 and c["cells_bad"] == 0, f"noted losses are not silent: {c}")
+    # A lost cross-reference, listed among the hyperlinks too, named once.
+    xref = json.loads(json.dumps(base))
+    xref["document"]["cross_references"] = [{"name": "x1", "source_text": "see p. 3"}]
+    xref["document"]["hyperlinks"].append({"name": "x1"})
+    for what in ("cross-reference", "hyperlink"):
+        one = json.loads(json.dumps(base))
+        one["repair_notes"] = [{"kind": "lost", "what": what, "text": "The cross-reference x1 was not made."}]
+        c = counts(xref, {"repair": one}, 0)
+        check(c["links_lost"] == 0, f"a cross-reference a {what} note names is lost in silence: {c['links_lost']}")
     # Items lost with their notes: a graphic goes with its frame (one page
     # item, one note); a note's amount names that many items (a lost
     # group's members, rebuilt off their place); an item rebuilt on another
