@@ -19,6 +19,27 @@ QList<quint32> keysInOrder(const LinkDestinationKeys::Table &keys)
     std::sort(ordered.begin(), ordered.end());
     return ordered;
 }
+
+// One URL destination of the document made from its record, under its stored
+// name; `which` names it in a note where it cannot be made.
+void makeUrlDestination(DocumentRebuild &r, quint32 record, const HyperlinkChain::UrlDestination &d,
+                        const QString &which)
+{
+    if (!d.found || d.url.isEmpty()) {
+        r.repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
+            QStringLiteral("%1%2 was not made: %3.")
+                .arg(which, d.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(shownName(d.name)),
+                     d.found ? QStringLiteral("its record holds no address")
+                             : QStringLiteral("its record could not be read"))));
+        return;
+    }
+    const QString name =
+        r.rebuiltNames.settle(RebuiltNames::UrlDestination, record, d.name, QString(), &r.repairNotes);
+    if (!r.CreateJSXFile(HyperlinkScripts::urlDestinationScript(d.url, name, d.hidden)))
+        r.repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
+            QStringLiteral("The URL destination \"%1\" (%2) was not made: InDesign refused it.")
+                .arg(shownName(name.isEmpty() ? d.url : name), shownName(d.url))));
+}
 } // namespace
 
 // A hidden destination (one a hyperlink made for itself) and a shared one
@@ -66,22 +87,10 @@ void DocumentRebuild::WriteUrlDestinations()
         seen.insert(record);
         HyperlinkChain::UrlDestination d;
         InputGuard::readFromDocument(*this, [&] { d = HyperlinkChain::urlDestination(*this, record); });
-        if (!d.found || d.url.isEmpty()) {
-            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
-                QStringLiteral("The URL destination of key %1 of the document's table of links (record %2)%3 was not "
-                               "made: %4.")
-                    .arg(key)
-                    .arg(record)
-                    .arg(d.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(shownName(d.name)),
-                         d.found ? QStringLiteral("its record holds no address")
-                                 : QStringLiteral("its record could not be read"))));
-            continue;
-        }
-        const QString name = rebuiltNames.settle(RebuiltNames::UrlDestination, record, d.name, QString(), &repairNotes);
-        if (!CreateJSXFile(HyperlinkScripts::urlDestinationScript(d.url, name, d.hidden)))
-            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
-                QStringLiteral("The URL destination \"%1\" (%2) was not made: InDesign refused it.")
-                    .arg(shownName(name.isEmpty() ? d.url : name), shownName(d.url))));
+        makeUrlDestination(*this, record, d,
+                           QStringLiteral("The URL destination of key %1 of the document's table of links (record %2)")
+                               .arg(key)
+                               .arg(record));
     }
 }
 
@@ -136,19 +145,6 @@ void DocumentRebuild::WriteUrlDestinationsOfTheirClass()
         // its address: that destination stands already.
         if (d.found && urlAddressesMade.contains(d.url))
             continue;
-        if (!d.found || d.url.isEmpty()) {
-            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
-                QStringLiteral("A URL destination of the document (record %1)%2 was not made: %3.")
-                    .arg(record)
-                    .arg(d.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(shownName(d.name)),
-                         d.found ? QStringLiteral("its record holds no address")
-                                 : QStringLiteral("its record could not be read"))));
-            continue;
-        }
-        const QString name = rebuiltNames.settle(RebuiltNames::UrlDestination, record, d.name, QString(), &repairNotes);
-        if (!CreateJSXFile(HyperlinkScripts::urlDestinationScript(d.url, name, d.hidden)))
-            repairNotes.add(RepairNote::lost("URL destination").withRecord(record).withText(
-                QStringLiteral("The URL destination \"%1\" (%2) was not made: InDesign refused it.")
-                    .arg(shownName(name.isEmpty() ? d.url : name), shownName(d.url))));
+        makeUrlDestination(*this, record, d, QStringLiteral("A URL destination of the document (record %1)").arg(record));
     }
 }
