@@ -124,6 +124,23 @@ SpreadOriginGuess guessSpreadOrigin(const pagesetup &setup, double width, double
     return g;
 }
 
+
+// Each page record the record-id table lists, read once (those in `seen`
+// passed over), until `each` says to stop.
+template <typename Each>
+void forEachPageRecord(DocumentReader &r, QSet<quint32> seen, Each each)
+{
+    for (const RecordIdInfo &entry : qAsConst(r.recordIdTable)) {
+        if (bProsStop)
+            return;
+        if (entry.classId != ClassPageRecord || entry.recordId == 0 || seen.contains(entry.recordId))
+            continue;
+        seen.insert(entry.recordId);
+        const RecordBytes c = RecordBytes::read(r, entry.recordId, 64 * 1024);
+        if (c.found() && !each(entry.recordId, c))
+            return;
+    }
+}
 } // namespace
 
 void DocumentReader::ReadBlockOffset(quint16 slot, quint16 length)
@@ -413,20 +430,11 @@ QList<quint32> DocumentReader::PagesNamingList(quint32 list)
     QList<quint32> pages;
     if (list == 0 || bProsStop)
         return pages;
-    QSet<quint32> seen;
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
-        if (bProsStop || pages.size() >= 256)
-            break;
-        if (entry.classId != ClassPageRecord || entry.recordId == 0 || seen.contains(entry.recordId))
-            continue;
-        seen.insert(entry.recordId);
-        const RecordBytes c = RecordBytes::read(*this, entry.recordId, 64 * 1024);
-        if (!c.found())
-            continue;
-        const quint32 parent = TaggedAttributes::parentNamedBy(c);
-        if (parent == list)
-            pages << entry.recordId;
-    }
+    forEachPageRecord(*this, {}, [&](quint32 id, const RecordBytes &c) {
+        if (TaggedAttributes::parentNamedBy(c) == list)
+            pages << id;
+        return pages.size() < 256;
+    });
     std::sort(pages.begin(), pages.end());
     return pages;
 }
@@ -435,17 +443,8 @@ bool DocumentReader::PageSizeFromDocumentPages(const QList<quint32> &skip, doubl
 {
     // Sizes in the document's own units, counted by how many pages have them.
     QList<QPair<QPair<double, double>, int>> sizes;
-    QSet<quint32> seen(skip.cbegin(), skip.cend());
     int pagesRead = 0;
-    for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
-        if (bProsStop || pagesRead >= 256)
-            break;
-        if (entry.classId != ClassPageRecord || entry.recordId == 0 || seen.contains(entry.recordId))
-            continue;
-        seen.insert(entry.recordId);
-        const RecordBytes c = RecordBytes::read(*this, entry.recordId, 64 * 1024);
-        if (!c.found())
-            continue;
+    forEachPageRecord(*this, QSet<quint32>(skip.cbegin(), skip.cend()), [&](quint32, const RecordBytes &c) {
         bool appliesMaster = false, sized = false;
         double w = 0.0, h = 0.0;
         TaggedAttributes::walkAttributes(
@@ -467,7 +466,7 @@ bool DocumentReader::PageSizeFromDocumentPages(const QList<quint32> &skip, doubl
         // A page of no sensible size (a damaged record) says nothing.
         if (!sized || !appliesMaster || !std::isfinite(w) || !std::isfinite(h) || w < 1.0 || h < 1.0 || w > 1.0e6
             || h > 1.0e6)
-            continue;
+            return true;
         ++pagesRead;
         bool counted = false;
         for (auto &s : sizes)
@@ -478,7 +477,8 @@ bool DocumentReader::PageSizeFromDocumentPages(const QList<quint32> &skip, doubl
             }
         if (!counted)
             sizes.append(qMakePair(qMakePair(w, h), 1));
-    }
+        return pagesRead < 256;
+    });
     if (sizes.isEmpty())
         return false;
     // The commonest size; of sizes as common, the one met first.
