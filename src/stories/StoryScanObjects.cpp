@@ -39,6 +39,61 @@ bool followsTable(const DocumentRebuild &r, int k)
         && qint64(before.textPosition) + 1 == qint64(r.anchoredObjects.at(k).textPosition);
 }
 
+// Entries `from` to `to` of a text-lengths record (none where `from` is -1).
+struct EntryRange {
+    qint64 from = -1;
+    qint64 to = -1;
+    bool contains(qint64 k) const { return k >= from && k <= to; }
+};
+
+// The `entries` lengths at `first` (all read) against the characters the
+// record says it covers. Where they do not add up, a length was changed
+// where the record is stored: the entries that may hold the change are
+// damaged, read as lost (their texts kept, no cell given another's text). A
+// change of one bit marks the lengths it may be in: those with that bit as
+// the change left it; the entries before the first of them and after the
+// last keep their places.
+EntryRange changedLengths(const Payload &p, qint64 first, quint16 entries, quint32 characters)
+{
+    EntryRange damaged;
+    qint64 sum = 0;
+    for (quint16 k = 0; k < entries; ++k)
+        sum += p.u32(first + 20 * qint64(k) + 4);
+    const qint64 change = sum - qint64(characters);
+    const qint64 bit = change < 0 ? -change : change;
+    const bool oneBit = bit > 0 && bit <= 0x80000000LL && (bit & (bit - 1)) == 0;
+    for (quint16 k = 0; change != 0 && k < entries; ++k) {
+        const quint32 length = p.u32(first + 20 * qint64(k) + 4);
+        if (!oneBit || ((length & quint32(bit)) != 0) == (change > 0)) {
+            if (damaged.from < 0)
+                damaged.from = k;
+            damaged.to = k;
+        }
+    }
+    return damaged;
+}
+
+// The table whose cell entry `k` of a text-lengths record is, where the
+// object it names was changed: a table's cells have their entries one after
+// the other, so an entry between two entries of one table is that table's
+// cell. -1 where it is between no two such entries.
+int tableAround(const DocumentRebuild &r, const Payload &p, qint64 first, quint16 entries, qint64 k,
+                const EntryRange &damaged)
+{
+    const auto idOf = [&](qint64 j) -> quint32 {
+        const qint64 entryAt = first + 20 * j;
+        return j >= 0 && j < entries && p.readable(entryAt, entryAt + 20) && !damaged.contains(j) ? p.u32(entryAt + 8)
+                                                                                                 : 0;
+    };
+    const quint32 before = idOf(k - 1);
+    if (before == 0 || before != idOf(k + 1))
+        return -1;
+    for (int j = 0; j < r.anchoredObjects.size(); ++j)
+        if (r.anchoredObjects.at(j).objectId == before && r.anchoredObjects.at(j).isTable)
+            return j;
+    return -1;
+}
+
 } // namespace
 
 qint64 StoryScan::anchoredObjects(const Payload &p, qint64 o)
@@ -391,31 +446,10 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
     }
     // The entries add up to the characters the words say the record covers
     // (where the words give them: a story's own record may leave them 0).
-    // Where all of them were read and they do not, a length was changed
-    // where the record is stored: the entries that may hold the change are
-    // damaged, read as lost (their texts kept, no cell given another's
-    // text). A change of one bit marks the lengths it may be in: those with
-    // that bit as the change left it; the entries before the first of them
-    // and after the last keep their places.
-    qint64 damagedFrom = -1;
-    qint64 damagedTo = -1;
-    if (link.words && link.characters != 0 && entries > 0 && (end - first) / 20 == entries && !p.inHole(first, end)) {
-        qint64 sum = 0;
-        for (qint64 pos = first; pos < end; pos += 20)
-            sum += p.u32(pos + 4);
-        const qint64 change = sum - qint64(link.characters);
-        const qint64 bit = change < 0 ? -change : change;
-        const bool oneBit = bit > 0 && bit <= 0x80000000LL && (bit & (bit - 1)) == 0;
-        for (quint16 k = 0; change != 0 && k < entries; ++k) {
-            const quint32 length = p.u32(first + 20 * qint64(k) + 4);
-            if (!oneBit || ((length & quint32(bit)) != 0) == (change > 0)) {
-                if (damagedFrom < 0)
-                    damagedFrom = k;
-                damagedTo = k;
-            }
-        }
-    }
-    const auto damagedEntry = [&](qint64 k) { return k >= damagedFrom && k <= damagedTo; };
+    EntryRange damaged;
+    if (link.words && link.characters != 0 && entries > 0 && (end - first) / 20 == entries && !p.inHole(first, end))
+        damaged = changedLengths(p, first, entries, link.characters);
+    const auto damagedEntry = [&](qint64 k) { return damaged.contains(k); };
     qint64 readLengths = 0;
     for (qint64 pos = first; pos < end; pos += 20) {
         if (p.readable(pos, pos + 20) && !damagedEntry((pos - first) / 20))
@@ -521,23 +555,10 @@ qint64 StoryScan::textLengths(const Payload &p, qint64 o)
         }
         if (!holder && !g_story.objectsLost) {
             // Every anchor was read and none is the object this entry names:
-            // its id was changed where the record is stored. A table's cells
-            // have their entries one after the other: between two entries of
-            // one table it is that table's cell.
-            const auto idOf = [&](qint64 j) -> quint32 {
-                const qint64 entryAt = first + 20 * j;
-                return j >= 0 && j < entries && p.readable(entryAt, entryAt + 20) && !damagedEntry(j)
-                    ? p.u32(entryAt + 8)
-                    : 0;
-            };
-            const quint32 before = idOf(qint64(k) - 1);
-            for (int j = 0; before != 0 && before == idOf(qint64(k) + 1) && j < r.anchoredObjects.size(); ++j) {
-                if (r.anchoredObjects.at(j).objectId == before && r.anchoredObjects.at(j).isTable) {
-                    holder = &r.anchoredObjects[j];
-                    holderIndex = j;
-                    break;
-                }
-            }
+            // its id was changed where the record is stored.
+            holderIndex = tableAround(r, p, first, entries, k, damaged);
+            if (holderIndex >= 0)
+                holder = &r.anchoredObjects[holderIndex];
         }
         if (!holder && !g_story.objectsLost) {
             // Otherwise its text is kept as a text whose cell is not known,
