@@ -176,6 +176,23 @@ void DocumentRebuild::WriteTextBookmark(const objectapplypos &object, AnchoredWa
         return;
     sAfterLen = QString::number(walk.storyPosition(object));
     const StoryScripts::Frame frame = StoryScripts::currentFrame();
+    // Its place lies in text of the story that could not be read (the text
+    // lengths say the story goes on past what was rebuilt): InDesign has no
+    // insertion point there. It is not made, and the cross-references and
+    // bookmarks that go to it are named as having lost their destination.
+    if (walk.story && qint64(object.textPosition) > walk.story->storedLength()) {
+        const QString name = withoutControlCharacters(object.anchorName);
+        repairNotes.add(RepairNote::lost("text anchor").withRecord(object.objectId).withFrame(frame.name).withText(
+            QStringLiteral("%1 in the text of frame %2 at character %3 was not made: the text it stood in could not "
+                           "be read.")
+                .arg(object.paragraphAnchor ? QStringLiteral("The paragraph a cross-reference goes to%1")
+                                                  .arg(name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(name))
+                                            : name.isEmpty() ? QStringLiteral("A text anchor")
+                                                             : QStringLiteral("The text anchor \"%1\"").arg(name),
+                     frame.name)
+                .arg(object.textPosition)));
+        return;
+    }
     const bookmarkname *bookmark =
         object.objectId != 0 ? bookmarkTo(bookmarkNames, object.objectId, object.anchorDestinationId) : nullptr;
     // A destination's name is unique in a document: a name met again (a

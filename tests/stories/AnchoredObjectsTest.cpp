@@ -5,6 +5,7 @@
 #include "layout/FrameScripts.h"
 
 #include "InDesignStandIn.h"
+#include "reader/StoryText.h"
 #include "run/ReadRecords.h"
 #include "script/ScriptBridge.h"
 #include "script/ScriptWriting.h"
@@ -449,6 +450,41 @@ TEST_F(AnchoredObjects, TextAnchorsTakeTheirNamesForTheirBookmarks)
                                            {91, QStringLiteral("1.Intro")},  {191, QStringLiteral("1.Intro")}};
     EXPECT_EQ(r.textAnchorsMade, known);
     EXPECT_TRUE(r.anchorsMade.contains(QStringLiteral("Anchor 4")));
+}
+
+// A text anchor or a paragraph's destination whose place lies past the text
+// that could be read of its story (the lengths say the story goes on) has no
+// insertion point in InDesign: it is not made, and named; one within the
+// text read is made.
+TEST_F(AnchoredObjects, AnAnchorInTextThatCouldNotBeReadIsNamedNotMade)
+{
+    auto anchor = [](quint32 at, const char *name, bool paragraph) {
+        objectapplypos o;
+        o.textPosition = at;
+        o.isBookmark = true;
+        o.objectId = 90 + at;
+        o.anchorName = QLatin1String(name);
+        o.paragraphAnchor = paragraph;
+        return o;
+    };
+    const StoryText::Written written(QStringLiteral("Alpha beta"));
+    AnchoredWalkState walk;
+    walk.story = &written;
+    walk.textsStart = 40;
+    r.WriteTextBookmark(anchor(4, "Anchor 1", false), walk);
+    r.WriteTextBookmark(anchor(20, "Anchor 2", false), walk);
+    r.WriteTextBookmark(anchor(30, "Anchor 3", true), walk);
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts.at(0).contains(QLatin1String("insertionPoints.item(4);\n")));
+    EXPECT_TRUE(r.anchorsMade.contains(QStringLiteral("Anchor 1")));
+    EXPECT_FALSE(r.anchorsMade.contains(QStringLiteral("Anchor 2")));
+    EXPECT_FALSE(r.anchorsMade.contains(QStringLiteral("Anchor 3")));
+    const QStringList notes = r.repairNotes.texts();
+    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.at(0).startsWith(QLatin1String("The text anchor \"Anchor 2\" in the text of frame ")));
+    EXPECT_TRUE(notes.at(0).endsWith(QLatin1String(" at character 20 was not made: the text it stood in could not be "
+                                                   "read.")));
+    EXPECT_TRUE(notes.at(1).startsWith(QLatin1String("The paragraph a cross-reference goes to (\"Anchor 3\")")));
 }
 
 // The text anchors and the bookmarks as InDesign takes them: frames anchored
