@@ -85,14 +85,21 @@ bool putStory(DocumentReader &reader, Salvage &salvage, const QString &text, boo
     bRecovered = true;
     ++salvage.stories;
     const int unknownGlyphs = RawRecoveryText::replacementCharacters(text);
-    // The characters behind a U+FFFD are not brought back: a loss.
-    if (unknownGlyphs > 0)
+    // The characters behind a U+FFFD are not brought back: a loss. A story
+    // of such characters alone is told apart from the others like it by
+    // its place among the stories salvaged.
+    if (unknownGlyphs > 0) {
+        const bool told = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.isLetterOrNumber() && c != QChar(0xFFFD);
+        });
         reader.repairNotes.add(RepairNote::lost("story").withAmount(unknownGlyphs).withText(
-            QStringLiteral("%1 of the story \"%2\" came back as \"\uFFFD\": the document holds their "
+            QStringLiteral("%1 of the story \"%2\"%3 came back as \"\uFFFD\": the document holds their "
                            "glyphs apart from the text, and raw recovery does not read them.")
                 .arg(unknownGlyphs == 1 ? QStringLiteral("1 character")
                                         : QStringLiteral("%1 characters").arg(unknownGlyphs),
-                     RawRecoveryText::firstWords(text))));
+                     RawRecoveryText::firstWords(text),
+                     told ? QString() : QStringLiteral(" (story %1 of those salvaged)").arg(salvage.stories))));
+    }
     reader.found->storySalvaged(text);
     ++rawPage;
     return true;

@@ -261,6 +261,30 @@ TEST_F(RawRecoveryTest, ReplacementCharactersAreNamedInTheNotes)
     }
 }
 
+// Stories of such glyphs alone (their first words no more than "\uFFFD") are
+// told apart in their notes by their place among the stories salvaged.
+TEST_F(RawRecoveryTest, StoriesOfReplacementCharactersAloneAreToldApart)
+{
+    for (const auto order : {DocumentBuilder::Order::Little, DocumentBuilder::Order::Big}) {
+        DocumentBuilder b(order);
+        for (const quint32 id : {0x20u, 0x21u}) {
+            QByteArray run =
+                order == DocumentBuilder::Order::Big ? QByteArray("\x80\x01", 2) : QByteArray("\x01\x80", 2);
+            run += b.u16(0xFFFD);
+            const QByteArray record = b.u32(RecordTags::TagStoryText) + b.u32(0) + b.u16(1)
+                + b.u32(quint32(run.size() + 4)) + b.u32(4) + run;
+            b.record(id, ClassStory, b.u32(RecordTags::TagStory) + b.u32(quint32(record.size())) + record);
+        }
+        const Salvage s = recover(b.build());
+        const QStringList notes = s.notes.filter(QStringLiteral("came back as"));
+        ASSERT_EQ(notes.size(), 2) << s.notes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_NE(notes.at(0), notes.at(1));
+        EXPECT_TRUE(notes.at(0).startsWith(QString::fromUtf8("1 character of the story \"\uFFFD\" (story 1 of those "
+                                                             "salvaged) came back as")))
+            << notes.at(0).toStdString();
+    }
+}
+
 // Documents keep stale copies of data pages under the live page's trailer
 // key; the page the current root's page-offset table lists is the live one,
 // whichever comes first in the file. In a file cut short the current index
