@@ -10,7 +10,7 @@
 #include "reader/InputGuard.h"
 #include "rebuild/DocumentRebuild.h"
 
-bool DocumentRebuild::readSingleBlockObjectRecord()
+bool DocumentRebuild::readSingleBlockObjectRecord(bool zerosAreLost)
 {
     bSucess = ReadDataBlocks();
     // A slot whose block is not the record's (its header written over) is a
@@ -22,7 +22,7 @@ bool DocumentRebuild::readSingleBlockObjectRecord()
         // A whole page that reads as zeros (the page zeroed, its kind and key
         // with it) holds no record: the record is lost, as one whose page is
         // gone, and the walk's lost-record paths name it.
-        if (device) {
+        if (zerosAreLost && device) {
             const QByteArray bytes = device->peek(blockinfo.length);
             if (bytes.size() >= 8 && bytes.count('\0') == bytes.size())
                 return false;
@@ -51,16 +51,16 @@ bool DocumentRebuild::readJoinedObjectRecord()
     return read;
 }
 
-bool DocumentRebuild::ReadGroupFrameNumber()
+bool DocumentRebuild::ReadGroupFrameNumber(bool zerosAreLost)
 {
     // While the joined copy of another record is the input, this record is
     // read from the document all the same, also when it is stored in pieces:
     // each join has a copy of its own. An image that cannot be placed is
     // noted where it is placed.
     bool read = false;
-    InputGuard::readFromDocument(*this, [this, &read] {
+    InputGuard::readFromDocument(*this, [this, &read, zerosAreLost] {
         if (bIdPresent) {
-            read = readSingleBlockObjectRecord();
+            read = readSingleBlockObjectRecord(zerosAreLost);
         } else if (bImageData) {
             CreateImage();
             read = true;

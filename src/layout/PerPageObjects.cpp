@@ -262,7 +262,7 @@ void DocumentRebuild::ReadTextFrameData()
         const qint32 framesBefore = TextFrameCounter;
         const bool shortBefore = recordsReadShort.contains(item);
         bIdPresent = ReadNextBlockInfo(qint32(recId));
-        const bool itemRead = ReadGroupFrameNumber();
+        const bool itemRead = ReadGroupFrameNumber(true);
         // Its record read with a piece lost: the "part of record" note names
         // the record, and the item itself is named below when no frame came
         // of it.
@@ -454,7 +454,7 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     const quint32 member = recId;
     const bool shortBefore = recordsReadShort.contains(member);
     const qint32 framesBefore = TextFrameCounter;
-    const bool memberRead = ReadGroupFrameNumber();
+    const bool memberRead = ReadGroupFrameNumber(true);
     if (!memberRead && !bProsStop) {
         // A group among the members whose record is lost: its members, as
         // their own records name it, follow it.

@@ -195,7 +195,10 @@ public:
     // it; the input is the one in use on entry afterwards. False when there was
     // no record to walk: the id is not in the document, or its block or pieces
     // could not be located.
-    bool ReadGroupFrameNumber();
+    // `zerosAreLost`: a page item's or member's record whose whole-page
+    // block reads as zeros is lost (a story's records are read, and their
+    // zeros told, by the story's own paths).
+    bool ReadGroupFrameNumber(bool zerosAreLost = false);
     void CreateImage();                      // places the graphic just looked up
     void NoteImagesNotPlaced();              // names the images no rebuilt frame asked for
     void NotePageItemsNotReached();          // names the page items no walk reached whose records are lost
@@ -382,7 +385,7 @@ public:
     void PlaceRebuiltPages();
     // The single-block read of an object record: its slot on the data page the
     // lookup found, or a whole-page block from its page start.
-    bool readSingleBlockObjectRecord(); // false when the block could not be located
+    bool readSingleBlockObjectRecord(bool zerosAreLost); // false when the block could not be located
     // A record in several pieces, joined and walked; the document is the input
     // again afterwards, at the position it had before the join.
     bool readJoinedObjectRecord(); // false when the pieces could not be joined
