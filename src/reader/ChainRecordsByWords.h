@@ -46,7 +46,9 @@ struct ChainRecordsFound {
 // joined over them. A record is taken only where exactly one place
 // reads as it (places of the same bytes count once): an older copy of it
 // whose words differ is not it, and two that both read as it leave it lost.
-// Bounded: the pages are gone through three times at most, and a block's
+// Bounded: the pages are gone through three times at most (a whole page a
+// record goes on on is read once more, for the one record head before it
+// that reaches it: a walk stops at a page that begins a chain record), and a block's
 // content is read at most to the length its record states.
 ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32> &missing);
 
