@@ -193,9 +193,12 @@ public:
            const QHash<quint32, quint32> &storyOfList, const QSet<quint32> &missing)
         : m_r(r), m_wanted(wanted), m_lostLists(lostLists), m_storyOfList(storyOfList), m_missing(missing)
     {
+        // A record asked about whose first piece is lost may keep entries
+        // for its others: their places are free for that record alone.
         for (const BlockInfo &info : qAsConst(r.blockInfoTable))
             if (const quint64 place = placeOfPiece(info, r.dataPages))
-                m_taken.insert(place);
+                if (!missing.contains(info.recordId))
+                    m_taken.insert(place);
         // Only the heads of the chains asked about are kept.
         for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
             m_chains.insert(it.key().list);
@@ -627,6 +630,11 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
             order.append(id);
         }
     QSet<quint64> used;
+    QHash<quint64, quint32> claimedBy; // the places entries of records asked about still name
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (missing.contains(info.recordId))
+            if (const quint64 place = placeOfPiece(info, r.dataPages))
+                claimedBy.insert(place, info.recordId);
     for (const quint32 id : qAsConst(order)) {
         const QVector<Place> places = found.value(id);
         if (places.isEmpty())
@@ -639,8 +647,10 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
         if (!alike)
             continue;
         bool free = true;
-        for (const BlockInfo &piece : places.first().pieces)
-            free = free && !used.contains(placeOfPiece(piece, r.dataPages));
+        for (const BlockInfo &piece : places.first().pieces) {
+            const quint64 place = placeOfPiece(piece, r.dataPages);
+            free = free && !used.contains(place) && claimedBy.value(place, id) == id;
+        }
         if (!free)
             continue;
         for (const BlockInfo &piece : places.first().pieces)

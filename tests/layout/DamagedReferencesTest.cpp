@@ -1844,7 +1844,8 @@ TEST_P(LostPageRecords, FormattingRunsTheBlockTableLostAreFoundByTheirWords)
 // it is found where every page after the first holds the head of one of its
 // runs, and the walk through them closes the record with its words. A page
 // whose runs do not lead there (a run's length changed) is not the record's:
-// the record is not taken.
+// the record is not taken. Where the lost page held only the entry of its
+// first piece, the entries of its others tell their pages as its own.
 TEST_P(LostPageRecords, FormattingRunsOverSeveralWholePagesAreFoundWhereEveryPageShowsTheRecord)
 {
     struct Case {
@@ -1852,11 +1853,17 @@ TEST_P(LostPageRecords, FormattingRunsOverSeveralWholePagesAreFoundWhereEveryPag
         int runs;           // of one character each: 12 bytes each in the record
         bool middleChanged; // a run's length on the second whole page changed
         bool found;
+        bool headOnly = false; // only the table page of its first piece zeroed: its others stay located
     };
     const Case cases[] = {
         {"two whole pages and a slotted rest", 700, false, true},
         {"two whole pages, the last one shorter", 600, false, true},
         {"two whole pages and a slotted rest, a run's length changed on the second", 700, true, false},
+        // Read from its later pieces alone it would begin in its middle:
+        // the pages its entries still name are its own, and it is found
+        // whole.
+        {"two whole pages, only the entry of the first lost", 600, false, true, true},
+        {"two whole pages and a slotted rest, only the entry of the first lost", 700, false, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1889,7 +1896,9 @@ TEST_P(LostPageRecords, FormattingRunsOverSeveralWholePagesAreFoundWhereEveryPag
             [&](QByteArray &document, const DocumentBuilder &b) {
                 for (int page : b.layout().blockInfoTablePages) {
                     const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
-                    if (id == 0x4F4)
+                    const quint32 ordinal =
+                        DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 4);
+                    if (id == 0x4F4 && (!c.headOnly || ordinal == 1))
                         zeroPage(document, page);
                 }
                 if (c.middleChanged) {
