@@ -83,6 +83,42 @@ constexpr int kRestTries = 64;
 // The trailer kinds of a data page.
 constexpr quint32 kDataPage = 8, kDataPage2 = 9;
 
+// Whether a chain record joined from pieces (each after the first beginning
+// at one of `starts`) shows in every piece that it is that record's: its
+// entries carry their own lengths, the walk through them meets the head of
+// an entry (or the record's closing words) in each piece and ends with those
+// words at the record's very end. A piece the walk only crosses (inside one
+// long entry) is not shown to be the record's, nor is any piece of a record
+// whose entries all have one size (its walk reads nothing of the pieces).
+bool everyPieceShowsTheRecord(const QByteArray &content, quint32 subRecord, const QVector<qint64> &starts)
+{
+    const ByteReader in(content);
+    if (subRecord == TagTextLengths || content.size() < 18 || starts.isEmpty())
+        return false;
+    const qint64 end = 8 + qint64(in.u32(4));
+    if (end != content.size())
+        return false;
+    QVector<bool> shown(starts.size(), false);
+    const auto mark = [&](qint64 pos) {
+        for (int i = starts.size() - 1; i >= 0; --i)
+            if (pos >= starts.at(i)) {
+                shown[i] = true;
+                return;
+            }
+    };
+    qint64 pos = 18;
+    for (quint32 i = 0, count = in.u16(16); i < count; ++i) {
+        if (pos + 4 > end)
+            return false;
+        mark(pos);
+        pos += subRecord == TagStoryText ? 8 + qint64(qMax<quint32>(in.u32(pos), 4) - 4) : 4 + qint64(in.u32(pos));
+    }
+    if (pos + 12 != end)
+        return false;
+    mark(pos);
+    return !shown.contains(false);
+}
+
 // The words that tell one record of one chain.
 struct Key {
     quint32 subRecord = 0, list = 0, characters = 0, previous = 0, next = 0;
@@ -128,14 +164,6 @@ bool keyOf(const QByteArray &content, Key &key)
     return true;
 }
 
-// The record a chain record's content reads as, by its words; 0 when it
-// reads as none wanted.
-quint32 recordOf(const QByteArray &content, const QHash<Key, quint32> &wanted)
-{
-    Key key;
-    return keyOf(content, key) ? wanted.value(key) : 0;
-}
-
 // The length of a list record's content in a block that may pad it: its
 // tagged attributes, up to the first that is no attribute.
 qint64 listLength(const QByteArray &content)
@@ -165,9 +193,12 @@ public:
            const QHash<quint32, quint32> &storyOfList, const QSet<quint32> &missing)
         : m_r(r), m_wanted(wanted), m_lostLists(lostLists), m_storyOfList(storyOfList), m_missing(missing)
     {
+        // A record asked about whose first piece is lost may keep entries
+        // for its others: their places are free for that record alone.
         for (const BlockInfo &info : qAsConst(r.blockInfoTable))
             if (const quint64 place = placeOfPiece(info, r.dataPages))
-                m_taken.insert(place);
+                if (!missing.contains(info.recordId))
+                    m_taken.insert(place);
         // Only the heads of the chains asked about are kept.
         for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
             m_chains.insert(it.key().list);
@@ -226,14 +257,54 @@ private:
         if (total <= kMaxSlottedLength)
             return;
         if (total > kMaxWholePageLength) {
-            if (total - kMaxWholePageLength <= kMaxSlottedLength && m_chains.contains(ByteReader(head).u32(12)))
-                m_longWholePages.append({page, head, total - kMaxWholePageLength});
+            if (total > kMaxRecord || !m_chains.contains(ByteReader(head).u32(12)))
+                return;
+            // A record longer than a page and a slotted block goes on on the
+            // whole pages that follow this one in the file, as the document
+            // writes them; its last piece is a whole page or a slotted rest.
+            LongWholePage whole{{page}, head, total - kMaxWholePageLength};
+            QVector<BlockInfo> pieces{BlockInfo{1, 0, quint16(kMaxWholePageLength), 0, quint32(page)}};
+            while (whole.lacking > kMaxSlottedLength) {
+                const qint32 next = whole.pages.last() + 1;
+                if (!isFreeWholePage(next))
+                    return;
+                const qint64 length = qMin<qint64>(whole.lacking, kMaxWholePageLength);
+                whole.head += pageBytesAt(m_r.device, pageStart(quint32(next)), length).bytes();
+                whole.pages.append(next);
+                whole.lacking -= length;
+                pieces.append(BlockInfo{quint32(pieces.size() + 1), 0, quint16(length), 0, quint32(next)});
+            }
+            if (whole.lacking > 0) {
+                m_longWholePages.append(whole);
+                return;
+            }
+            Key key;
+            QVector<qint64> starts;
+            for (int i = 1; i < whole.pages.size(); ++i)
+                starts.append(i * kMaxWholePageLength);
+            if (keyOf(whole.head, key) && m_chains.contains(key.list)
+                && everyPieceShowsTheRecord(whole.head, key.subRecord, starts))
+                m_heads.append({key, {pieces, whole.head}});
             return;
         }
         const QByteArray content = head.left(int(total));
         Key key;
         if (keyOf(content, key) && m_chains.contains(key.list))
             m_heads.append({key, {{BlockInfo{1, 0, quint16(total), 0, quint32(page)}}, content}});
+    }
+
+    // A data page of one block no entry claims that begins no chain record:
+    // a page a long record may go on on.
+    bool isFreeWholePage(qint32 page) const
+    {
+        if (page < 10 || page >= m_r.device->size() / kPageSize
+            || m_taken.contains(RawPageScan::place(page, RawPageScan::kWholePage)))
+            return false;
+        const qint64 trailer = pageStart(quint32(page)) + kTrailerOffset;
+        const quint32 kind = readU32At(m_r.device, trailer);
+        if ((kind != kDataPage && kind != kDataPage2) || readU32At(m_r.device, trailer + 4) != 0)
+            return false;
+        return !beginsAChainRecord(pageBytesAt(m_r.device, pageStart(quint32(page)), 16).bytes());
     }
 
     // The free blocks of a data page that begin a chain's record, each with
@@ -290,8 +361,16 @@ private:
                  it != byLength.end() && it.key() < whole.lacking + 8 && tries < kRestTries && !bProsStop;
                  ++it, ++tries) {
                 const QByteArray content = whole.head + RawPageScan::content(m_r.device, it.value(), whole.lacking);
-                const quint32 id = recordOf(content, m_wanted);
+                Key key;
+                const quint32 id = keyOf(content, key) ? m_wanted.value(key) : 0;
                 if (id == 0)
+                    continue;
+                // The whole pages after the first are the record's only where
+                // its entries show it.
+                QVector<qint64> starts;
+                for (int i = 1; i <= whole.pages.size(); ++i)
+                    starts.append(i * kMaxWholePageLength);
+                if (whole.pages.size() > 1 && !everyPieceShowsTheRecord(content, key.subRecord, starts))
                     continue;
                 const PageTypeInfo *restPage = nullptr;
                 for (const PageTypeInfo &page : qAsConst(m_r.dataPages))
@@ -299,10 +378,11 @@ private:
                         restPage = &page;
                 if (!restPage)
                     continue;
-                add(id,
-                    {BlockInfo{1, 0, quint16(kMaxWholePageLength), 0, quint32(whole.page)},
-                     BlockInfo{2, 0, quint16(whole.lacking), it.value().slot, restPage->key}},
-                    content);
+                QVector<BlockInfo> pieces;
+                for (const qint32 page : whole.pages)
+                    pieces.append(BlockInfo{quint32(pieces.size() + 1), 0, quint16(kMaxWholePageLength), 0, quint32(page)});
+                pieces.append(BlockInfo{quint32(pieces.size() + 1), 0, quint16(whole.lacking), it.value().slot, restPage->key});
+                add(id, pieces, content);
             }
         }
     }
@@ -426,7 +506,7 @@ private:
     };
 
     struct LongWholePage {
-        qint32 page = 0;
+        QVector<qint32> pages; // the whole pages that hold its head, in order
         QByteArray head;
         qint64 lacking = 0;
     };
@@ -550,6 +630,11 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
             order.append(id);
         }
     QSet<quint64> used;
+    QHash<quint64, quint32> claimedBy; // the places entries of records asked about still name
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+        if (missing.contains(info.recordId))
+            if (const quint64 place = placeOfPiece(info, r.dataPages))
+                claimedBy.insert(place, info.recordId);
     for (const quint32 id : qAsConst(order)) {
         const QVector<Place> places = found.value(id);
         if (places.isEmpty())
@@ -562,8 +647,10 @@ ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32
         if (!alike)
             continue;
         bool free = true;
-        for (const BlockInfo &piece : places.first().pieces)
-            free = free && !used.contains(placeOfPiece(piece, r.dataPages));
+        for (const BlockInfo &piece : places.first().pieces) {
+            const quint64 place = placeOfPiece(piece, r.dataPages);
+            free = free && !used.contains(place) && claimedBy.value(place, id) == id;
+        }
         if (!free)
             continue;
         for (const BlockInfo &piece : places.first().pieces)

@@ -36,11 +36,19 @@ struct ChainRecordsFound {
 // free whole page whose content begins the chain's sub-record with the list's
 // id and closes with the words the list gives the record (its characters, the
 // records before and after it); a whole page whose record goes on is joined
-// with the one free block, beginning no record, that is as long as the rest
-// and closes with those words. A record is taken only where exactly one place
+// with the free whole pages that follow it in the file (each beginning no
+// record) as far as the record reaches past one slotted block, then with the
+// one free block, beginning no record, that is as long as the rest and
+// closes with those words. Where more than one whole page is joined, each
+// page after the first must hold the head of one of the record's entries or
+// its closing words, and those words must end the record: a record whose
+// entries all have one size (its text lengths) proves no page so and is not
+// joined over them. A record is taken only where exactly one place
 // reads as it (places of the same bytes count once): an older copy of it
 // whose words differ is not it, and two that both read as it leave it lost.
-// Bounded: the pages are gone through three times at most, and a block's
+// Bounded: the pages are gone through three times at most (a whole page a
+// record goes on on is read once more, for the one record head before it
+// that reaches it: a walk stops at a page that begins a chain record), and a block's
 // content is read at most to the length its record states.
 ChainRecordsFound chainRecordsByTheirWords(DocumentReader &r, const QSet<quint32> &missing);
 

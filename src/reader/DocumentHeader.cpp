@@ -578,18 +578,31 @@ static void dataPageOfLostTrailer(DocumentReader &r, const QList<int> &kindLost)
 // typed page lost its kind was seen when the page kinds were read: its
 // trailer is not read again, so an intact document costs no read here but
 // those of its few block-info pages.
-static QSet<quint32> unlocatedRecords(DocumentReader &r, bool typedPageLost)
+static QSet<quint32> unlocatedRecords(DocumentReader &r, bool typedPageLost, QSet<quint32> *headless = nullptr)
 {
     QSet<quint32> located;
-    for (const BlockInfo &info : qAsConst(r.blockInfoTable))
+    QHash<quint32, bool> hasHead; // record -> whether an entry locates its first piece
+    for (const BlockInfo &info : qAsConst(r.blockInfoTable)) {
         located.insert(info.recordId);
+        if (headless)
+            hasHead[info.recordId] = hasHead.value(info.recordId) || info.ordinal <= 1;
+    }
     QSet<quint32> missing;
     // A record of class 0 is no record (the table keeps ids it has freed).
     for (const RecordIdInfo &entry : qAsConst(r.recordIdTable))
         if (entry.classId != 0 && !located.contains(entry.recordId))
             missing.insert(entry.recordId);
-    if (missing.isEmpty() || bProsStop)
+    if (headless) {
+        headless->clear();
+        for (auto it = hasHead.cbegin(); it != hasHead.cend(); ++it)
+            if (!it.value())
+                headless->insert(it.key());
+    }
+    if ((missing.isEmpty() && (!headless || headless->isEmpty())) || bProsStop) {
+        if (headless)
+            headless->clear();
         return {};
+    }
     bool pageLost = typedPageLost;
     for (int i = 0; i < r.blockInfoTablePages.size() && !pageLost; ++i) {
         const quint32 count = readU32At(r.device, pageStart(quint32(r.blockInfoTablePages.at(i))));
@@ -602,6 +615,8 @@ static QSet<quint32> unlocatedRecords(DocumentReader &r, bool typedPageLost)
         const int page = r.orderedTablePages.at(i).pageNumber;
         pageLost = !r.blockInfoTablePages.contains(page) && !r.recordIdTablePages.contains(page);
     }
+    if (!pageLost && headless)
+        headless->clear();
     return pageLost ? missing : QSet<quint32>();
 }
 
@@ -613,12 +628,25 @@ static QSet<quint32> unlocatedRecords(DocumentReader &r, bool typedPageLost)
 // so. The records left unlocated are named where their loss shows.
 static bool locationsFromWords(DocumentReader &r, bool typedPageLost)
 {
-    const QSet<quint32> missing = unlocatedRecords(r, typedPageLost);
+    // A record whose first piece the lost page located, its later pieces
+    // located by another page, is looked for too: read from its later pieces
+    // alone it would begin in its middle.
+    QSet<quint32> headless;
+    QSet<quint32> missing = unlocatedRecords(r, typedPageLost, &headless);
+    missing += headless;
     if (missing.isEmpty())
         return false;
     const BlockAccess::ChainRecordsFound found = BlockAccess::chainRecordsByTheirWords(r, missing);
     if (found.records.isEmpty() || bProsStop)
         return false;
+    // Found whole, such a record is read from what was found alone.
+    const QSet<quint32> foundHeadless = headless & QSet<quint32>(found.records.cbegin(), found.records.cend());
+    if (!foundHeadless.isEmpty())
+        r.blockInfoTable.erase(std::remove_if(r.blockInfoTable.begin(), r.blockInfoTable.end(),
+                                              [&](const BlockInfo &info) {
+                                                  return foundHeadless.contains(info.recordId);
+                                              }),
+                               r.blockInfoTable.end());
     r.blockInfoTable += found.entries;
     r.repairNotes.add(RepairNote::informs("record").withAmount(found.records.size()).withText(
         QStringLiteral("A page of the document's block table, which says where each record lies, is missing or "

@@ -1838,6 +1838,83 @@ TEST_P(LostPageRecords, FormattingRunsTheBlockTableLostAreFoundByTheirWords)
         << lines(r.notes);
 }
 
+// A character runs record of many runs is longer than a page and a slotted
+// block: it is stored over whole pages, one after the other in the file, and
+// a slotted rest or a last whole page. Lost with its page of the block table,
+// it is found where every page after the first holds the head of one of its
+// runs, and the walk through them closes the record with its words. A page
+// whose runs do not lead there (a run's length changed) is not the record's:
+// the record is not taken. Where the lost page held only the entry of its
+// first piece, the entries of its others tell their pages as its own.
+TEST_P(LostPageRecords, FormattingRunsOverSeveralWholePagesAreFoundWhereEveryPageShowsTheRecord)
+{
+    struct Case {
+        const char *what;
+        int runs;           // of one character each: 12 bytes each in the record
+        bool middleChanged; // a run's length on the second whole page changed
+        bool found;
+        bool headOnly = false; // only the table page of its first piece zeroed: its others stay located
+    };
+    const Case cases[] = {
+        {"two whole pages and a slotted rest", 700, false, true},
+        {"two whole pages, the last one shorter", 600, false, true},
+        {"two whole pages and a slotted rest, a run's length changed on the second", 700, true, false},
+        // Read from its later pieces alone it would begin in its middle:
+        // the pages its entries still name are its own, and it is found
+        // whole.
+        {"two whole pages, only the entry of the first lost", 600, false, true, true},
+        {"two whole pages and a slotted rest, only the entry of the first lost", 700, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray text = QByteArray("Harbour lights at dusk. ").repeated(30).left(c.runs);
+        const Outcome r = run(
+            [&](DocumentBuilder &b) {
+                b.blockInfosPerPage(1);
+                frameReferringTo(b, 0x4F1);
+                b.record(0x4F0, RecordTags::ClassStoryObject, QByteArray(8, '\0'));
+                b.longStoryText(0x4F1, 0x4F0, {{0x4F2, text}});
+                b.record(0x4F3, RecordTags::ClassCharacterRunsList,
+                         b.tagged(RecordTags::TagRef020F, b.u32(0x4F4) + b.u32(0x4F0))
+                             + b.tagged(RecordTags::TagChainList,
+                                        b.u16(1) + b.u32(quint32(text.size())) + b.u32(0x4F4)));
+                QByteArray runs;
+                for (int i = 0; i < c.runs; ++i)
+                    runs += b.u32(8) + b.u32(1) + b.u32(quint32(i % 3));
+                const QByteArray content =
+                    b.tagged(RecordTags::TagStory, b.u32(RecordTags::TagCharacterRuns) + b.u32(0x4F3)
+                                                       + b.u16(quint16(c.runs)) + runs
+                                                       + b.u32(quint32(text.size())) + b.u32(0) + b.u32(0));
+                ASSERT_GT(content.size(), 3952 + 2501);
+                ASSERT_LE(content.size(), 2 * 3952 + 2496);
+                b.multiPieceRecord(0x4F4, 0xCA17,
+                                   content.size() > 2 * 3952
+                                       ? QList<QByteArray>{content.left(3952), content.mid(3952, 3952),
+                                                           content.mid(2 * 3952)}
+                                       : QList<QByteArray>{content.left(3952), content.mid(3952)});
+            },
+            [&](QByteArray &document, const DocumentBuilder &b) {
+                for (int page : b.layout().blockInfoTablePages) {
+                    const quint32 id = DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 8);
+                    const quint32 ordinal =
+                        DocumentBuilder::getU32(document, DocumentBuilder::pageStart(page) + 4);
+                    if (id == 0x4F4 && (!c.headOnly || ordinal == 1))
+                        zeroPage(document, page);
+                }
+                if (c.middleChanged) {
+                    // The first run that begins on the second whole page:
+                    // the record's runs begin at byte 18, 12 bytes each.
+                    const int second = b.layout().pieces.value(0x4F4).at(1).page;
+                    const int at = 18 + 12 * ((3952 - 18 + 11) / 12) - 3952;
+                    document.replace(int(DocumentBuilder::pageStart(second)) + at, 4, b.u32(20));
+                }
+            });
+        EXPECT_EQ(r.notes.filter(QStringLiteral("1 record of the stories' text, formatting runs")).size(),
+                  c.found ? 1 : 0)
+            << lines(r.notes);
+    }
+}
+
 } // namespace
 
 // A long story whose first text record cannot be read (its page gone, or its
