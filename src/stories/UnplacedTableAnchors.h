@@ -23,7 +23,8 @@ namespace StoryReading {
 // texts were read whole) follow them in stored order, and a nested table so
 // paired goes back into its own cell, its note naming the cell; each table whose
 // cells' texts can be told apart (every cell of its grid has its own text,
-// read whole and closed by its paragraph end) is rebuilt there with its
+// closed by its paragraph end; one whose characters were partly not read is
+// its cell's still, where others were read whole) is rebuilt there with its
 // cells, and a note says it was placed by order. A table some of whose
 // cells' lengths were lost is rebuilt there too, with the cells whose place
 // the runs of its texts tell (a run no lost lengths precede holds its first
