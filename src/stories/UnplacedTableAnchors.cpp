@@ -351,6 +351,18 @@ void anchorTablesAtTheirTableCharacter(DocumentRebuild &r)
     }
 }
 
+void listStoryOfUntoldTables(DocumentRebuild &r)
+{
+    if (g_story.lengthsKnown || bProsStop)
+        return;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects))
+        if (o.isTable || o.continuesTable)
+            return;
+    const qint64 characters = TotalTextString.count(QChar(TableCharacter));
+    if (characters > 0)
+        r.storiesOfUntoldTables.append({g_story.record, TextFrameName, characters});
+}
+
 void placeUnplacedTables(DocumentRebuild &r)
 {
     QList<StoryContext::UnplacedTable> &tables = g_story.unplacedTables;

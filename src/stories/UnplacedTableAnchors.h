@@ -65,6 +65,14 @@ void anchorTablesAtTheirTableCharacter(DocumentRebuild &r);
 // divided.
 void anchorTablesOfLostObjects(DocumentRebuild &r);
 
+// A story whose text lengths were lost, no table of it known (the record of
+// its anchored objects lost too, or never reached), while its text holds
+// table characters: every character read is kept in its text, its tables'
+// cells' texts with them. The story is listed (r.storiesOfUntoldTables) for
+// the note on each table not rebuilt to say where such texts stand. Called
+// once the story is read.
+void listStoryOfUntoldTables(DocumentRebuild &r);
+
 // The texts read of the cells of a table whose anchor was lost with the
 // story's anchored objects (one of g_story.unplacedTables), in stored
 // order: those that were kept whole.
