@@ -55,6 +55,14 @@ public:
     }
     QHash<quint32, QString> writtenTableAddresses;   // per table object rebuilt in the run, its script expression
     QSet<quint32> tablesTaken;                       // table records the table writer took, to rebuild or to name
+    // A story whose text holds table characters no table was given while its
+    // text lengths were lost: its tables' cells' texts stay in its text.
+    struct StoryOfUntoldTables {
+        quint32 record = 0;
+        QString frame;
+        qint64 tableCharacters = 0;
+    };
+    QList<StoryOfUntoldTables> storiesOfUntoldTables;
     QSet<quint32> storiesWritten;                    // story records a frame's story was written from
     QSet<quint32> storiesNamedLost;                  // story records a note already names as lost
     qint32 mostFramesNamed = 0;                      // the highest TextFrameCounter before a reset to 0

@@ -402,6 +402,7 @@ bool DocumentRebuild::WriteStoryRead(quint32 storyRecord, quint32 looked)
         divideCellTextsWithoutLengths(*this);
         anchorTablesAtTheirTableCharacter(*this);
         placeUnplacedTables(*this);
+        listStoryOfUntoldTables(*this);
         keepUnsureCellTexts(*this);
         keepUnplaceableCellTexts(*this);
         noteGaps(*this);

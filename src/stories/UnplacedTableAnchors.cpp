@@ -81,20 +81,31 @@ QHash<quint32, const tableRowColumn *> gridsOf(const DocumentRebuild &r)
     return grids;
 }
 
-// The texts of `table`'s cells, one per cell of its grid, each whole and
-// closed by its paragraph end; empty when they cannot be told apart.
+// The texts of `table`'s cells, one per cell of its grid, each closed by its
+// paragraph end; empty when they cannot be told apart. A cell's text some of
+// whose characters could not be read (the story's note names them) is still
+// that cell's, its length read, where it ends in its paragraph end or in
+// those characters and other texts of the table were read whole, each closed
+// where its length says: they prove the lengths. The writer leaves the
+// characters not read out of the cell.
 QStringList cellTexts(const QHash<quint32, const tableRowColumn *> &grids, const StoryContext::UnplacedTable &table)
 {
     const tableRowColumn *grid = grids.value(table.id, nullptr);
     if (!grid || table.texts.isEmpty() || cellsAfterMerges(*grid) != table.texts.size())
         return {};
     QStringList out;
+    int whole = 0;
     for (const auto &span : table.texts) {
         const QString text = orphanText(span.first, span.second);
-        if (text.isNull() || !text.endsWith(QLatin1Char('\r')) || text.contains(QChar(StoryText::Unread)))
+        const bool unread = text.contains(QChar(StoryText::Unread));
+        if (text.isNull() || !(text.endsWith(QLatin1Char('\r')) || (unread && text.endsWith(QChar(StoryText::Unread)))))
             return {};
+        if (!unread)
+            ++whole;
         out << text;
     }
+    if (whole == 0)
+        return {};
     return out;
 }
 
@@ -338,6 +349,18 @@ void anchorTablesAtTheirTableCharacter(DocumentRebuild &r)
         held.insert(table);
         o.textPosition = quint32(table);
     }
+}
+
+void listStoryOfUntoldTables(DocumentRebuild &r)
+{
+    if (g_story.lengthsKnown || bProsStop)
+        return;
+    for (const objectapplypos &o : qAsConst(r.anchoredObjects))
+        if (o.isTable || o.continuesTable)
+            return;
+    const qint64 characters = TotalTextString.count(QChar(TableCharacter));
+    if (characters > 0)
+        r.storiesOfUntoldTables.append({g_story.record, TextFrameName, characters});
 }
 
 void placeUnplacedTables(DocumentRebuild &r)

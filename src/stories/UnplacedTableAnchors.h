@@ -23,7 +23,8 @@ namespace StoryReading {
 // texts were read whole) follow them in stored order, and a nested table so
 // paired goes back into its own cell, its note naming the cell; each table whose
 // cells' texts can be told apart (every cell of its grid has its own text,
-// read whole and closed by its paragraph end) is rebuilt there with its
+// closed by its paragraph end; one whose characters were partly not read is
+// its cell's still, where others were read whole) is rebuilt there with its
 // cells, and a note says it was placed by order. A table some of whose
 // cells' lengths were lost is rebuilt there too, with the cells whose place
 // the runs of its texts tell (a run no lost lengths precede holds its first
@@ -63,6 +64,14 @@ void anchorTablesAtTheirTableCharacter(DocumentRebuild &r);
 // cells' texts. Called once the story is read, before its cells' texts are
 // divided.
 void anchorTablesOfLostObjects(DocumentRebuild &r);
+
+// A story whose text lengths were lost, no table of it known (the record of
+// its anchored objects lost too, or never reached), while its text holds
+// table characters: every character read is kept in its text, its tables'
+// cells' texts with them. The story is listed (r.storiesOfUntoldTables) for
+// the note on each table not rebuilt to say where such texts stand. Called
+// once the story is read.
+void listStoryOfUntoldTables(DocumentRebuild &r);
 
 // The texts read of the cells of a table whose anchor was lost with the
 // story's anchored objects (one of g_story.unplacedTables), in stored

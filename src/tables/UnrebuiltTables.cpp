@@ -50,6 +50,26 @@ bool namesATable(const RepairNote &n)
     return n.kind == RepairNote::Kind::Lost && n.what == QLatin1String("table");
 }
 
+// Where the cells' texts of a table not rebuilt may stand: in the text of a
+// story whose table characters were given no table, its text lengths lost,
+// which keeps every character read. Empty when no story is such.
+QString whereCellTextsStand(const QList<DocumentRebuild::StoryOfUntoldTables> &stories)
+{
+    if (stories.isEmpty())
+        return QString();
+    QStringList named;
+    for (const DocumentRebuild::StoryOfUntoldTables &s : stories)
+        named << QStringLiteral("%1 (record %2), whose %3 %4 given no table")
+                     .arg(s.frame.isEmpty() ? QStringLiteral("the story") : QStringLiteral("the story in frame ") + s.frame)
+                     .arg(s.record)
+                     .arg(counted(s.tableCharacters, "table character", "table characters"),
+                          s.tableCharacters == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    return QStringLiteral(" Its cells' texts may stand in the text of %1: the story's text lengths and the record of "
+                          "its anchored objects could not be read, so its text is kept as it was read, the texts of "
+                          "its tables' cells with it.")
+        .arg(named.join(QStringLiteral("; or of ")));
+}
+
 } // namespace
 
 void DocumentRebuild::NoteTablesNotRebuilt()
@@ -74,6 +94,7 @@ void DocumentRebuild::NoteTablesNotRebuilt()
         }
         named.insert(n.record);
     }
+    const QString cellTexts = whereCellTextsStand(storiesOfUntoldTables);
     QSet<quint32> seen;
     for (const RecordIdInfo &entry : qAsConst(recordIdTable)) {
         if (bProsStop)
@@ -90,14 +111,15 @@ void DocumentRebuild::NoteTablesNotRebuilt()
             }
             repairNotes.add(RepairNote::lost("table").withRecord(id).withText(
                 QStringLiteral("A table of the document (record %1) was not rebuilt: its record is missing or "
-                               "damaged, and no text of the rebuilt document anchors it.")
-                    .arg(id)));
+                               "damaged, and no text of the rebuilt document anchors it.%2")
+                    .arg(id)
+                    .arg(cellTexts)));
             continue;
         }
         repairNotes.add(RepairNote::lost("table").withRecord(id).withText(
             QStringLiteral("A table of the document (record %1, %2 and %3) was not rebuilt: no text of the "
-                           "rebuilt document anchors it.")
+                           "rebuilt document anchors it.%4")
                 .arg(id)
-                .arg(counted(grid.rows, "row", "rows"), counted(grid.columns, "column", "columns"))));
+                .arg(counted(grid.rows, "row", "rows"), counted(grid.columns, "column", "columns"), cellTexts)));
     }
 }

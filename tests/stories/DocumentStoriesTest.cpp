@@ -824,7 +824,9 @@ TEST_P(DocumentStories, AnAnchoredFramesStoryWhoseAnchoredObjectsReadAsZerosName
 // or the spread's list does not name the frame) is named by its record and
 // its size, once; a table rebuilt is named by no note. The anchor and the
 // table are stored as documents store them: the anchor of class 0xB651
-// names the table record, of class 0xB608.
+// names the table record, of class 0xB608. A story whose text lengths and
+// anchored objects are lost keeps its cells' texts in its text, which the
+// note says, naming the story and its table characters no table was given.
 TEST_P(DocumentStories, ATableOfAStoryNoFrameReadsIsNamedByItsRecordAndSize)
 {
     struct Case {
@@ -832,11 +834,13 @@ TEST_P(DocumentStories, ATableOfAStoryNoFrameReadsIsNamedByItsRecordAndSize)
         bool frameStored;  // the table's frame has its record
         bool frameListed;  // the spread's list names the table's frame
         bool named;        // a note names the table
+        bool lengthsLost = false; // the story holds neither its text lengths nor its anchored objects
     };
     const Case cases[] = {
         {"rebuilt", true, true, false},
         {"its frame's record lost", false, true, true},
         {"its frame not listed", true, false, true},
+        {"its story's lengths and anchored objects lost", true, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -845,9 +849,14 @@ TEST_P(DocumentStories, ATableOfAStoryNoFrameReadsIsNamedByItsRecordAndSize)
         storyRecord(0x600, "Before\r", {});
         if (c.frameStored)
             textFrame(0x401, 0x601, 200);
-        storyRecord(0x601, QByteArray("\x16\x17\x17\r"), {objectEntry(ClassTable, 0x610), lengthEntry(3)},
-                    {{5, 0x620}, {5, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}},
-                    "Dose\rUnit\r1\rmg\r2\rml\r");
+        if (c.lengthsLost) {
+            const QByteArray text("\x16\x17\x17\rDose\rUnit\r1\rmg\r2\rml\r");
+            b.record(0x601, ClassStoryRecord, story(storyText({part(quint32(text.size()), latin1(text))})));
+        } else {
+            storyRecord(0x601, QByteArray("\x16\x17\x17\r"), {objectEntry(ClassTable, 0x610), lengthEntry(3)},
+                        {{5, 0x620}, {5, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}, {2, 0x620}},
+                        "Dose\rUnit\r1\rmg\r2\rml\r");
+        }
         b.record(0x610, ClassTable, rec(0x11613, u32(0x620)));
         b.record(0x620, 0xB608, rec(46600, u32(3) + u32(2) + u32(0) + u32(0) + u32(0)));
 
@@ -864,7 +873,20 @@ TEST_P(DocumentStories, ATableOfAStoryNoFrameReadsIsNamedByItsRecordAndSize)
         EXPECT_EQ(tableNotes[0].value(QStringLiteral("record")).toInt(), 0x620);
         EXPECT_EQ(tableNotes[0].value(QStringLiteral("kind")).toString(), QStringLiteral("lost"));
         EXPECT_EQ(tableNotes[0].value(QStringLiteral("text")).toString().toStdString(),
-                  "A table of the document (record 1568, 3 rows and 2 columns) was not rebuilt: no text of the "
-                  "rebuilt document anchors it.");
+                  std::string("A table of the document (record 1568, 3 rows and 2 columns) was not rebuilt: no text "
+                              "of the rebuilt document anchors it.")
+                      + (c.lengthsLost ? " Its cells' texts may stand in the text of the story in frame "
+                                         "Spread0TxtFrame1 (record 1537), whose 1 table character was given no "
+                                         "table: the story's text lengths and the record of its anchored objects "
+                                         "could not be read, so its text is kept as it was read, the texts of its "
+                                         "tables' cells with it."
+                                       : ""));
+        if (c.lengthsLost) {
+            // As the note says: the cells' texts stand in the story's text.
+            QStringList texts;
+            for (const QJsonValue &s : document(r).value(QStringLiteral("stories")).toArray())
+                texts << s.toObject().value(QStringLiteral("text")).toString();
+            EXPECT_EQ(texts.filter(QStringLiteral("Dose\rUnit\r1\rmg\r2\rml")).size(), 1) << log(r);
+        }
     }
 }

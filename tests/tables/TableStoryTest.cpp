@@ -2604,6 +2604,67 @@ TEST_P(TableStory, TwoTablesOfOneLostAnchoredObjectRecordAreSaidToComeBack)
     TotalAfterLen = 0;
 }
 
+// The record of a story's anchored objects lost, and the text of its table's
+// last cell damaged where it is stored (its run reads as no text): the text
+// lengths still size every cell, and the cells read whole, each closed by
+// its paragraph end, prove them. The table comes back at the table
+// character no object holds, its last cell empty, the characters lost named
+// in that cell; its other cells' texts are no longer kept in the story's
+// running text.
+TEST_P(TableStory, ATableOfALostAnchoredObjectRecordWhoseLastCellCouldNotBeReadComesBack)
+{
+    const QByteArray main = QByteArray("ab") + char(0x16) + QByteArray("cd\r");
+    const QByteArray cells("a1\ra2\rb1\r");
+    const QByteArray last("b2\r");
+    b.record(61, 0xCA13, story(u32(0x209) + u32(60) + u16(3) + lengthEntry(2) + objectEntry(ClassTable, 88)
+                               + lengthEntry(3) + u32(6) + u32(0) + u32(0)));
+    b.record(60, 0x208, rec(0x20E, u32(61) + u32(40)) + rec(0x261, u16(1) + u32(6) + u32(61)));
+    b.record(40, ClassStoryRecord,
+             story(textLengths({{quint32(main.size()), 40}, {3, 100}, {3, 100}, {3, 100}, {3, 100}})
+                   + storyText({part(quint32(main.size()), latin1(main)), part(quint32(cells.size()), latin1(cells)),
+                                part(quint32(last.size()), latin1(last))})));
+    b.record(88, 0x610, tableAnchor(100));
+    b.record(100, ClassTable, table(2, 2));
+    damage = [&](QByteArray &doc) {
+        DocumentBuilder::putU32(doc, b.layout().pieces.value(61).first().infoEntry + 12, 0xFFFF);
+        const int run = doc.indexOf(latin1(last));
+        ASSERT_GE(run, 0);
+        doc.replace(run, 2, bigEndian() ? QByteArray("\x00\x01", 2) : QByteArray("\x01\x00", 2));
+    };
+    TempRoot root;
+    startStandIn();
+    open();
+    for (const quint32 id : {61, 40}) {
+        if (locate(id))
+            reader().ReadInnerBlock(blockinfo.slot, blockinfo.length);
+        else
+            EXPECT_TRUE(reader().ReadStoryFromLostRecord(id));
+    }
+    ScriptBridge::setRecorder(nullptr);
+    damage = nullptr;
+    const QJsonObject model = QJsonDocument::fromJson(StandIn::documentJson()).object();
+    const QStringList notes = reader().repairNotes.texts();
+    EXPECT_EQ(model.value(QStringLiteral("stories")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("ab") + QChar(0x16) + QStringLiteral("cd\r"))
+        << notes.join(QLatin1Char('\n')).toStdString();
+    const QJsonArray tables = tableList(model);
+    ASSERT_EQ(tables.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tables.first().toObject().value(QStringLiteral("position")).toInt(), 2);
+    EXPECT_EQ(tables.first().toObject().value(QStringLiteral("cells")).toArray(), QJsonArray({"a1", "a2", "b1", ""}));
+    EXPECT_EQ(notes.filter(QStringLiteral("was placed at the story's 1st table anchor (character 2 as stored) by order"))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notes.filter(QStringLiteral("3 characters of the story in frame Spread2TxtFrame5, after character 0 of "
+                                          "the text of a cell of its table at character 2, could not be read"))
+                  .size(),
+              1)
+        << notes.join(QLatin1Char('\n')).toStdString();
+    reader().anchoredObjects.clear();
+    reader().ResetStoryRunState();
+    TotalAfterLen = 0;
+}
+
 // The record of a story's anchored objects lost, the table's cells stored in
 // two parts of the text with a character past U+FFFF in the first and a cell
 // running from it into the second: the texts read of the two parts join by
