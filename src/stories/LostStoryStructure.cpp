@@ -609,6 +609,12 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
             return false; // no list of its text: what the story held is named as before
         for (const quint32 list : qAsConst(lists))
             hand.ids << qint32(list);
+        // The record of its hyperlinks, which names it back, is read after
+        // its text, as the story object lists it: the table of text sources
+        // it names places them on the text just written.
+        const quint32 hyperlinks = StoryStructureIndex::hyperlinksOf(r, id);
+        if (hyperlinks != 0)
+            hand.ids << qint32(hyperlinks);
         QString lostToo;
         if (!missing.isEmpty()) {
             QStringList holds;
@@ -634,6 +640,10 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                         .arg(lostChains.size() == 1 ? QStringLiteral("list") : QStringLiteral("lists"),
                              counted(lostChains.size(), "record", "records") + QStringLiteral(" ")
                                  + recordIdList(lostChains));
+        if (hyperlinks != 0)
+            from.last() += QStringLiteral(", its hyperlinks and cross-references from the record that names it with "
+                                          "their table of text sources (record %1)")
+                               .arg(hyperlinks);
         note = QStringLiteral("The story object (record %1) of a frame on %2 could not be read: its story is rebuilt "
                               "into the frame from %3%4; what the story object itself held (the story's own settings) "
                               "is lost. Text those lists could not bring back is named with the stories no rebuilt "
