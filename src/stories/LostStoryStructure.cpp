@@ -155,6 +155,10 @@ QSet<quint32> g_chainsHanded;
 // walk when the list's turn comes, with the records the lists before it name
 // (the anchored objects before their texts' lengths, both before the text).
 QHash<quint32, quint32> g_chainsAtListsTurn;
+// The records of lost story objects' hyperlinks (or the tables read in their
+// place) that wait for the story's text, whose list was lost with the story
+// object: read after the records that list's place hands to the walk.
+QHash<quint32, quint32> g_linksAfterText;
 
 RebuiltInto currentFrame(DocumentRebuild &r)
 {
@@ -613,8 +617,21 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         // its text, as the story object lists it: the table of text sources
         // it names places them on the text just written.
         const quint32 hyperlinks = StoryStructureIndex::hyperlinksOf(r, id);
-        if (hyperlinks != 0)
-            hand.ids << qint32(hyperlinks);
+        // Lost with it, that record is the one of its class after the story
+        // object in the record table (made right after its lists), and the
+        // table that names it as its own is read in its place.
+        quint32 lostHyperlinks = 0, hyperlinksTable = 0;
+        if (hyperlinks == 0) {
+            lostHyperlinks = StoryStructureIndex::listAfter(r, ClassStoryHyperlinks, id);
+            if (lostHyperlinks != 0 && recordLost(r, lostHyperlinks))
+                hyperlinksTable = StoryStructureIndex::tableOfHyperlinks(r, lostHyperlinks);
+        }
+        if (const quint32 links = hyperlinks != 0 ? hyperlinks : hyperlinksTable) {
+            if (lostText != 0)
+                g_linksAfterText.insert(lostText, links);
+            else
+                hand.ids << qint32(links);
+        }
         QString lostToo;
         if (!missing.isEmpty()) {
             QStringList holds;
@@ -644,6 +661,12 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
             from.last() += QStringLiteral(", its hyperlinks and cross-references from the record that names it with "
                                           "their table of text sources (record %1)")
                                .arg(hyperlinks);
+        else if (hyperlinksTable != 0)
+            from.last() += QStringLiteral(", its hyperlinks and cross-references from their table of text sources "
+                                          "(record %1), which names the record of the story's hyperlinks (record %2), "
+                                          "the first after it in the record table, which could not be read either")
+                               .arg(hyperlinksTable)
+                               .arg(lostHyperlinks);
         note = QStringLiteral("The story object (record %1) of a frame on %2 could not be read: its story is rebuilt "
                               "into the frame from %3%4; what the story object itself held (the story's own settings) "
                               "is lost. Text those lists could not bring back is named with the stories no rebuilt "
@@ -690,6 +713,13 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         for (const quint32 chain : qAsConst(chains))
             hand.ids << qint32(chain);
         hand.ids << qint32(start);
+        // The hyperlinks of a lost story object whose text this list held
+        // go on that text, once it is written.
+        const auto links = g_linksAfterText.find(id);
+        if (links != g_linksAfterText.end()) {
+            hand.ids << qint32(links.value());
+            g_linksAfterText.erase(links);
+        }
         note = QStringLiteral("The list of a story's text records (record %1) of a frame on %2 could not be read: the "
                               "story is rebuilt into the frame from the %3 that name that list, in the order %4 "
                               "name each other%5. Text those records could not bring back is named with the stories no "
@@ -1006,6 +1036,7 @@ void LostStoryStructure::resetState()
     g_rebuiltInto.clear();
     g_chainsHanded.clear();
     g_chainsAtListsTurn.clear();
+    g_linksAfterText.clear();
     g_threads = ThreadIndex();
     g_threadNotes.clear();
     g_waiting.clear();

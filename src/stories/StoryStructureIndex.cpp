@@ -60,6 +60,9 @@ struct Learnt {
     // Story object -> the record of its hyperlinks that names a table.
     QHash<quint32, quint32> hyperlinksOfStory;
     bool hyperlinksRead = false;
+    // Record of a story's hyperlinks -> the first table naming it as its own.
+    QHash<quint32, quint32> tableOfHyperlinks;
+    bool tablesRead = false;
 };
 Learnt g_learnt;
 
@@ -492,6 +495,33 @@ quint32 hyperlinksOf(DocumentRebuild &r, quint32 story)
         g_learnt.hyperlinksRead = true;
     }
     return story == 0 ? 0 : g_learnt.hyperlinksOfStory.value(story, 0);
+}
+
+quint32 tableOfHyperlinks(DocumentRebuild &r, quint32 hyperlinks)
+{
+    if (!g_learnt.tablesRead) {
+        QList<quint32> tables = recordsOfClass(r, ClassTextSourceTable);
+        std::sort(tables.begin(), tables.end());
+        QHash<quint32, quint32> byOwner;
+        for (const quint32 table : qAsConst(tables)) {
+            if (bProsStop)
+                return 0; // left unlearnt: the run ends anyway
+            const RecordBytes c = RecordBytes::read(r, table, kMaxContent);
+            if (!c.found())
+                continue;
+            TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag != TagHyperlinks || a.size < 12)
+                    return TaggedAttributes::Step::unknown();
+                const quint32 owner = c.u32(a.payload + 8);
+                if (owner != 0 && !byOwner.contains(owner))
+                    byOwner.insert(owner, table);
+                return TaggedAttributes::Step::stop();
+            });
+        }
+        g_learnt.tableOfHyperlinks = byOwner;
+        g_learnt.tablesRead = true;
+    }
+    return hyperlinks == 0 ? 0 : g_learnt.tableOfHyperlinks.value(hyperlinks, 0);
 }
 
 quint32 threadListing(DocumentRebuild &r, quint32 frame)

@@ -72,6 +72,12 @@ quint32 storyBefore(DocumentRebuild &r, quint32 listClass, quint32 list);
 // (ClassTextSourceTable); 0 when none does.
 quint32 hyperlinksOf(DocumentRebuild &r, quint32 story);
 
+// The first record of a story's table of text sources (ClassTextSourceTable,
+// one that can be read) whose table names `hyperlinks`, the record of the
+// story's hyperlinks, as its own (the third word of its payload); 0 when
+// none does.
+quint32 tableOfHyperlinks(DocumentRebuild &r, quint32 hyperlinks);
+
 // The story thread record (ClassStoryThread, one that can be read) whose
 // thread lists the frame's record `frame` (ClassThreadFrame); 0 when none.
 quint32 threadListing(DocumentRebuild &r, quint32 frame);
