@@ -155,10 +155,11 @@ QSet<quint32> g_chainsHanded;
 // walk when the list's turn comes, with the records the lists before it name
 // (the anchored objects before their texts' lengths, both before the text).
 QHash<quint32, quint32> g_chainsAtListsTurn;
-// The records of lost story objects' hyperlinks (or the tables read in their
-// place) that wait for the story's text, whose list was lost with the story
-// object: read after the records that list's place hands to the walk.
-QHash<quint32, quint32> g_linksAfterText;
+// The lost records of lost story objects' hyperlinks, each with the table
+// of text sources that names it: where the walk meets the lost record, after
+// the story's lists have handed on their text, the table is handed on in its
+// place, as the record would have named it.
+QHash<quint32, quint32> g_tableOfLostHyperlinks;
 
 RebuiltInto currentFrame(DocumentRebuild &r)
 {
@@ -545,7 +546,7 @@ bool LostStoryStructure::readsAsZeros(DocumentRebuild &r, quint32 id)
     // lost.)
     const quint32 cls = r.RecordClass(id);
     const bool chainRecord = cls == StoryChains::recordClass(StoryChains::Kind::Objects);
-    if (bProsStop || !(structureClass(cls) || chainRecord))
+    if (bProsStop || !(structureClass(cls) || chainRecord || g_tableOfLostHyperlinks.contains(id)))
         return false;
     // A record in several pieces whose first piece is lost is as lost: what
     // the pieces after it hold is no record read from its start.
@@ -558,6 +559,18 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     if (bProsStop)
         return false;
     const quint32 cls = r.RecordClass(id);
+    const auto table = g_tableOfLostHyperlinks.find(id);
+    if (table != g_tableOfLostHyperlinks.end()) {
+        // The lost record of a lost story object's hyperlinks, handed with
+        // its lists (the story object's note names it): its table is read
+        // next, after the text the lists handed on.
+        idStruct hand;
+        hand.ids << qint32(table.value());
+        g_tableOfLostHyperlinks.erase(table);
+        r.storyIdLists.append(hand);
+        r.storiesNamedLost.insert(id);
+        return true;
+    }
     if (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread && !chainListClass(cls))
         return false;
     const RebuiltInto here = currentFrame(r);
@@ -626,11 +639,11 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
             if (lostHyperlinks != 0 && recordLost(r, lostHyperlinks))
                 hyperlinksTable = StoryStructureIndex::tableOfHyperlinks(r, lostHyperlinks);
         }
-        if (const quint32 links = hyperlinks != 0 ? hyperlinks : hyperlinksTable) {
-            if (lostText != 0)
-                g_linksAfterText.insert(lostText, links);
-            else
-                hand.ids << qint32(links);
+        if (hyperlinks != 0)
+            hand.ids << qint32(hyperlinks);
+        if (hyperlinksTable != 0) {
+            g_tableOfLostHyperlinks.insert(lostHyperlinks, hyperlinksTable);
+            hand.ids << qint32(lostHyperlinks);
         }
         QString lostToo;
         if (!missing.isEmpty()) {
@@ -713,13 +726,6 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
         for (const quint32 chain : qAsConst(chains))
             hand.ids << qint32(chain);
         hand.ids << qint32(start);
-        // The hyperlinks of a lost story object whose text this list held
-        // go on that text, once it is written.
-        const auto links = g_linksAfterText.find(id);
-        if (links != g_linksAfterText.end()) {
-            hand.ids << qint32(links.value());
-            g_linksAfterText.erase(links);
-        }
         note = QStringLiteral("The list of a story's text records (record %1) of a frame on %2 could not be read: the "
                               "story is rebuilt into the frame from the %3 that name that list, in the order %4 "
                               "name each other%5. Text those records could not bring back is named with the stories no "
@@ -1036,7 +1042,7 @@ void LostStoryStructure::resetState()
     g_rebuiltInto.clear();
     g_chainsHanded.clear();
     g_chainsAtListsTurn.clear();
-    g_linksAfterText.clear();
+    g_tableOfLostHyperlinks.clear();
     g_threads = ThreadIndex();
     g_threadNotes.clear();
     g_waiting.clear();

@@ -1216,7 +1216,10 @@ TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
 // back and the story's table of text sources. Its story object lost, the
 // story is rebuilt from its lists and the record of its hyperlinks is found
 // by the story it names: the hyperlink is made on the characters it covers,
-// as in the whole document. Lost with it, the hyperlink is named, not made.
+// as in the whole document. That record lost too, the table that names it as
+// its own is read in its place, after the story's text (whose list may be
+// lost as well); the table lost too, or the record naming another story, the
+// hyperlink is named, not made.
 TEST_P(LostStoryStructure, AStoryWhoseObjectIsLostKeepsItsHyperlinksOnTheirText)
 {
     constexpr quint32 Hyperlinks = 0x510, SourceTable = 0x511, Source = 0x520, Link = 0x521, Url = 0x522,
@@ -1236,8 +1239,14 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectIsLostKeepsItsHyperlinksOnTheirText)
         {"the story object", {StoryObject}, true, true,
          "its story is rebuilt into the frame from the lists that name it (1 record 1280), its hyperlinks and "
          "cross-references from the record that names it with their table of text sources (record 1296)"},
-        {"the story object and the record of its hyperlinks", {StoryObject, Hyperlinks}, true, false,
-         "is named by no record of a story that could be read, so the text it covers is not known"},
+        {"the story object and the record of its hyperlinks", {StoryObject, Hyperlinks}, true, true,
+         "its hyperlinks and cross-references from their table of text sources (record 1297), which names the "
+         "record of the story's hyperlinks (record 1296), the first after it in the record table, which could not be "
+         "read either"},
+        {"the story object, its text list and the record of its hyperlinks", {StoryObject, TextList, Hyperlinks}, true,
+         true, "their table of text sources (record 1297)"},
+        {"the story object, the record of its hyperlinks and their table", {StoryObject, Hyperlinks, SourceTable}, true,
+         false, "which says where the text of a story's hyperlinks lies, could not be read"},
         {"the story object, the record of the hyperlinks naming another", {StoryObject}, false, false,
          "is named by no record of a story that could be read, so the text it covers is not known"},
     };
@@ -1257,12 +1266,14 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectIsLostKeepsItsHyperlinksOnTheirText)
         b.longStoryText(TextList, StoryObject, {{0x501, text}});
         b.record(Hyperlinks, 0xCA1C,
                  b.tagged(0xCADE, b.u32(c.named ? StoryObject : OtherStory)) + b.tagged(0x16126, b.u32(SourceTable)));
-        // One source: "site", characters 10 to 13 of the story.
+        // One source: "site", characters 10 to 13 of the story; the table
+        // names the record of the hyperlinks as its own.
         const QByteArray entry = b.u32(51742) + QByteArray(6, '\0') + b.u32(51940) + QByteArray(10, '\0') + b.u32(0)
             + QByteArray(4, '\0') + b.u32(1) + QByteArray(16, '\0') + b.u32(10) + b.u32(4) + b.u32(Source)
             + QByteArray(4, '\0');
         b.record(SourceTable, 0x1610A,
-                 b.tagged(0x16127, QByteArray(16, '\0') + b.u32(1) + b.u32(2) + b.u32(1) + entry));
+                 b.tagged(0x16127, QByteArray(8, '\0') + b.u32(Hyperlinks) + QByteArray(4, '\0') + b.u32(1) + b.u32(2)
+                                       + b.u32(1) + entry));
         b.record(Source, 0x13502, b.tagged(0x13504, QByteArray(2, '\0') + b.u32(Link)));
         b.record(Link, 0x13501,
                  b.tagged(0x13566, QByteArray(3, '\0') + counted(b, "http://example.org/"))
@@ -1282,6 +1293,8 @@ TEST_P(LostStoryStructure, AStoryWhoseObjectIsLostKeepsItsHyperlinksOnTheirText)
             ASSERT_EQ(links.size(), 1) << lines(log);
             EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Site"));
             EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("site"));
+            // The lost record of the hyperlinks is named by the story object's note alone.
+            EXPECT_EQ(log.filter(QStringLiteral("1296, which could not be read")), QStringList()) << lines(log);
         } else {
             EXPECT_EQ(links.size(), 0) << lines(log);
         }
