@@ -51,6 +51,12 @@ constexpr quint32 ClassExternalPageDestination = 0x13552;
 // One record of a story's table of text sources; the table runs on over as
 // many as it needs (up to 30 sources each), each naming the next.
 constexpr quint32 ClassTextSourceTable = 0x1610A;
+// The record of a story's hyperlinks: it names its story object in its first
+// attribute (TagStoryOfHyperlinks) and the first record of the story's table
+// of text sources in its TagRef16126; the story object lists it among the
+// lists of its story, and the table names it back.
+constexpr quint32 ClassStoryHyperlinks = 0xCA1C;
+constexpr quint32 TagStoryOfHyperlinks = 0xCADE;
 constexpr quint32 ClassTable = 0xB651;
 // A table's own record, its grid first; the ClassTable record anchored in
 // the text names it (two anchors name one table that breaks across frames).

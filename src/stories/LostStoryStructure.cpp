@@ -155,6 +155,11 @@ QSet<quint32> g_chainsHanded;
 // walk when the list's turn comes, with the records the lists before it name
 // (the anchored objects before their texts' lengths, both before the text).
 QHash<quint32, quint32> g_chainsAtListsTurn;
+// The lost records of lost story objects' hyperlinks, each with the table
+// of text sources that names it: where the walk meets the lost record, after
+// the story's lists have handed on their text, the table is handed on in its
+// place, as the record would have named it.
+QHash<quint32, quint32> g_tableOfLostHyperlinks;
 
 RebuiltInto currentFrame(DocumentRebuild &r)
 {
@@ -541,7 +546,7 @@ bool LostStoryStructure::readsAsZeros(DocumentRebuild &r, quint32 id)
     // lost.)
     const quint32 cls = r.RecordClass(id);
     const bool chainRecord = cls == StoryChains::recordClass(StoryChains::Kind::Objects);
-    if (bProsStop || !(structureClass(cls) || chainRecord))
+    if (bProsStop || !(structureClass(cls) || chainRecord || g_tableOfLostHyperlinks.contains(id)))
         return false;
     // A record in several pieces whose first piece is lost is as lost: what
     // the pieces after it hold is no record read from its start.
@@ -554,6 +559,18 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
     if (bProsStop)
         return false;
     const quint32 cls = r.RecordClass(id);
+    const auto table = g_tableOfLostHyperlinks.find(id);
+    if (table != g_tableOfLostHyperlinks.end()) {
+        // The lost record of a lost story object's hyperlinks, handed with
+        // its lists (the story object's note names it): its table is read
+        // next, after the text the lists handed on.
+        idStruct hand;
+        hand.ids << qint32(table.value());
+        g_tableOfLostHyperlinks.erase(table);
+        r.storyIdLists.append(hand);
+        r.storiesNamedLost.insert(id);
+        return true;
+    }
     if (cls != ClassStoryObject && cls != ClassTextList && cls != ClassStoryThread && !chainListClass(cls))
         return false;
     const RebuiltInto here = currentFrame(r);
@@ -609,6 +626,25 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
             return false; // no list of its text: what the story held is named as before
         for (const quint32 list : qAsConst(lists))
             hand.ids << qint32(list);
+        // The record of its hyperlinks, which names it back, is read after
+        // its text, as the story object lists it: the table of text sources
+        // it names places them on the text just written.
+        const quint32 hyperlinks = StoryStructureIndex::hyperlinksOf(r, id);
+        // Lost with it, that record is the one of its class after the story
+        // object in the record table (made right after its lists), and the
+        // table that names it as its own is read in its place.
+        quint32 lostHyperlinks = 0, hyperlinksTable = 0;
+        if (hyperlinks == 0) {
+            lostHyperlinks = StoryStructureIndex::listAfter(r, ClassStoryHyperlinks, id);
+            if (lostHyperlinks != 0 && recordLost(r, lostHyperlinks))
+                hyperlinksTable = StoryStructureIndex::tableOfHyperlinks(r, lostHyperlinks);
+        }
+        if (hyperlinks != 0)
+            hand.ids << qint32(hyperlinks);
+        if (hyperlinksTable != 0) {
+            g_tableOfLostHyperlinks.insert(lostHyperlinks, hyperlinksTable);
+            hand.ids << qint32(lostHyperlinks);
+        }
         QString lostToo;
         if (!missing.isEmpty()) {
             QStringList holds;
@@ -634,6 +670,16 @@ bool LostStoryStructure::readInItsPlace(DocumentRebuild &r, quint32 id)
                         .arg(lostChains.size() == 1 ? QStringLiteral("list") : QStringLiteral("lists"),
                              counted(lostChains.size(), "record", "records") + QStringLiteral(" ")
                                  + recordIdList(lostChains));
+        if (hyperlinks != 0)
+            from.last() += QStringLiteral(", its hyperlinks and cross-references from the record that names it with "
+                                          "their table of text sources (record %1)")
+                               .arg(hyperlinks);
+        else if (hyperlinksTable != 0)
+            from.last() += QStringLiteral(", its hyperlinks and cross-references from their table of text sources "
+                                          "(record %1), which names the record of the story's hyperlinks (record %2), "
+                                          "the first after it in the record table, which could not be read either")
+                               .arg(hyperlinksTable)
+                               .arg(lostHyperlinks);
         note = QStringLiteral("The story object (record %1) of a frame on %2 could not be read: its story is rebuilt "
                               "into the frame from %3%4; what the story object itself held (the story's own settings) "
                               "is lost. Text those lists could not bring back is named with the stories no rebuilt "
@@ -996,6 +1042,7 @@ void LostStoryStructure::resetState()
     g_rebuiltInto.clear();
     g_chainsHanded.clear();
     g_chainsAtListsTurn.clear();
+    g_tableOfLostHyperlinks.clear();
     g_threads = ThreadIndex();
     g_threadNotes.clear();
     g_waiting.clear();

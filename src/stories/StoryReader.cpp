@@ -460,7 +460,7 @@ bool DocumentRebuild::ReadStoryFromLostRecord(quint32 id)
     else if (cls == StoryChains::recordClass(Kind::Lengths))
         kind = Kind::Lengths;
     else if (cls == ClassStoryObject || cls == ClassTextList || cls == ClassStoryThread
-             || cls == ClassAnchoredObjectsList || cls == ClassTextLengthsList)
+             || cls == ClassAnchoredObjectsList || cls == ClassTextLengthsList || cls == ClassStoryHyperlinks)
         return LostStoryStructure::readInItsPlace(*this, id);
     else if (cls == ClassThreadFrame)
         return LostStoryStructure::frameInItsPlace(*this, id);

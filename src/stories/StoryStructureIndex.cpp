@@ -57,6 +57,12 @@ struct Learnt {
     // with its place.
     QHash<quint32, int> spreadPlace;
     bool spreadsRead = false;
+    // Story object -> the record of its hyperlinks that names a table.
+    QHash<quint32, quint32> hyperlinksOfStory;
+    bool hyperlinksRead = false;
+    // Record of a story's hyperlinks -> the first table naming it as its own.
+    QHash<quint32, quint32> tableOfHyperlinks;
+    bool tablesRead = false;
 };
 Learnt g_learnt;
 
@@ -456,6 +462,66 @@ quint32 storyBefore(DocumentRebuild &r, quint32 listClass, quint32 list)
         return 0;
     const quint32 story = *(after - 1);
     return listAfter(r, listClass, story) == list ? story : 0;
+}
+
+quint32 hyperlinksOf(DocumentRebuild &r, quint32 story)
+{
+    if (!g_learnt.hyperlinksRead) {
+        QList<quint32> records = recordsOfClass(r, ClassStoryHyperlinks);
+        std::sort(records.begin(), records.end());
+        QHash<quint32, quint32> byStory;
+        for (const quint32 record : qAsConst(records)) {
+            if (bProsStop)
+                return 0; // left unlearnt: the run ends anyway
+            const RecordBytes c = RecordBytes::read(r, record, kMaxContent);
+            if (!c.found())
+                continue;
+            quint32 named = 0, table = 0;
+            TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag == TagStoryOfHyperlinks && a.size >= 4)
+                    named = c.u32(a.payload);
+                else if (a.tag == TagRef16126 && a.size >= 4)
+                    table = c.u32(a.payload);
+                else
+                    return TaggedAttributes::Step::unknown();
+                return TaggedAttributes::Step::past();
+            });
+            // Only a record whose table can be told is worth reading in the
+            // lost story object's place: it brings nothing else.
+            if (named != 0 && table != 0 && r.RecordClass(table) == ClassTextSourceTable && !byStory.contains(named))
+                byStory.insert(named, record);
+        }
+        g_learnt.hyperlinksOfStory = byStory;
+        g_learnt.hyperlinksRead = true;
+    }
+    return story == 0 ? 0 : g_learnt.hyperlinksOfStory.value(story, 0);
+}
+
+quint32 tableOfHyperlinks(DocumentRebuild &r, quint32 hyperlinks)
+{
+    if (!g_learnt.tablesRead) {
+        QList<quint32> tables = recordsOfClass(r, ClassTextSourceTable);
+        std::sort(tables.begin(), tables.end());
+        QHash<quint32, quint32> byOwner;
+        for (const quint32 table : qAsConst(tables)) {
+            if (bProsStop)
+                return 0; // left unlearnt: the run ends anyway
+            const RecordBytes c = RecordBytes::read(r, table, kMaxContent);
+            if (!c.found())
+                continue;
+            TaggedAttributes::walkAttributes(c, kWalk, [&](const TaggedAttributes::Attribute &a) {
+                if (a.tag != TagHyperlinks || a.size < 12)
+                    return TaggedAttributes::Step::unknown();
+                const quint32 owner = c.u32(a.payload + 8);
+                if (owner != 0 && !byOwner.contains(owner))
+                    byOwner.insert(owner, table);
+                return TaggedAttributes::Step::stop();
+            });
+        }
+        g_learnt.tableOfHyperlinks = byOwner;
+        g_learnt.tablesRead = true;
+    }
+    return hyperlinks == 0 ? 0 : g_learnt.tableOfHyperlinks.value(hyperlinks, 0);
 }
 
 quint32 threadListing(DocumentRebuild &r, quint32 frame)

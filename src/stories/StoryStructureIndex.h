@@ -66,6 +66,18 @@ quint32 listAfter(DocumentRebuild &r, quint32 listClass, quint32 story);
 // that list is the one after it (0: none).
 quint32 storyBefore(DocumentRebuild &r, quint32 listClass, quint32 list);
 
+// The record of story object `story`'s hyperlinks (ClassStoryHyperlinks):
+// the first in record-id order that names the story in its
+// TagStoryOfHyperlinks and, in its TagRef16126, a table of text sources
+// (ClassTextSourceTable); 0 when none does.
+quint32 hyperlinksOf(DocumentRebuild &r, quint32 story);
+
+// The first record of a story's table of text sources (ClassTextSourceTable,
+// one that can be read) whose table names `hyperlinks`, the record of the
+// story's hyperlinks, as its own (the third word of its payload); 0 when
+// none does.
+quint32 tableOfHyperlinks(DocumentRebuild &r, quint32 hyperlinks);
+
 // The story thread record (ClassStoryThread, one that can be read) whose
 // thread lists the frame's record `frame` (ClassThreadFrame); 0 when none.
 quint32 threadListing(DocumentRebuild &r, quint32 frame);

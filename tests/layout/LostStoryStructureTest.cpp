@@ -6,6 +6,7 @@
 #include "LayoutDocument.h"
 #include "PageItemDocument.h"
 #include "support/HeadlessRepair.h"
+#include "support/HyperlinkSummary.h"
 #include "support/TableSummary.h"
 
 #include <QFile>
@@ -1207,6 +1208,99 @@ TEST_P(LostStoryStructure, WhatALostStructureIsRebuiltFrom)
         EXPECT_EQ(report.storyTexts.filter(QStringLiteral("words")), c.texts);
         const QStringList log = logOf(report);
         EXPECT_EQ(log.filter(c.note).size(), 1) << lines(log);
+    }
+}
+
+// A story with a hyperlink, as InDesign keeps it: the story object lists its
+// text list and the record of its hyperlinks, which names the story object
+// back and the story's table of text sources. Its story object lost, the
+// story is rebuilt from its lists and the record of its hyperlinks is found
+// by the story it names: the hyperlink is made on the characters it covers,
+// as in the whole document. That record lost too, the table that names it as
+// its own is read in its place, after the story's text (whose list may be
+// lost as well); the table lost too, or the record naming another story, the
+// hyperlink is named, not made.
+TEST_P(LostStoryStructure, AStoryWhoseObjectIsLostKeepsItsHyperlinksOnTheirText)
+{
+    constexpr quint32 Hyperlinks = 0x510, SourceTable = 0x511, Source = 0x520, Link = 0x521, Url = 0x522,
+                      OtherStory = 0x530;
+    const QByteArray text("Visit the site today and stay a while.");
+    const auto counted = [](const DocumentBuilder &b, const QByteArray &s) {
+        return b.u16(quint16(s.size())) + QByteArray(2, '\0') + s;
+    };
+    const struct {
+        const char *what;
+        QList<quint32> lost;
+        bool named;         // the record of the hyperlinks names this story (not another)
+        bool made;          // the hyperlink is made on "site"
+        const char *note;   // a note the log holds
+    } cases[] = {
+        {"nothing lost", {}, true, true, nullptr},
+        {"the story object", {StoryObject}, true, true,
+         "its story is rebuilt into the frame from the lists that name it (1 record 1280), its hyperlinks and "
+         "cross-references from the record that names it with their table of text sources (record 1296)"},
+        {"the story object and the record of its hyperlinks", {StoryObject, Hyperlinks}, true, true,
+         "its hyperlinks and cross-references from their table of text sources (record 1297), which names the "
+         "record of the story's hyperlinks (record 1296), the first after it in the record table, which could not be "
+         "read either"},
+        {"the story object, its text list and the record of its hyperlinks", {StoryObject, TextList, Hyperlinks}, true,
+         true, "their table of text sources (record 1297)"},
+        {"the story object, the record of its hyperlinks and their table", {StoryObject, Hyperlinks, SourceTable}, true,
+         false, "which says where the text of a story's hyperlinks lies, could not be read"},
+        {"the story object, the record of the hyperlinks naming another", {StoryObject}, false, false,
+         "is named by no record of a story that could be read, so the text it covers is not known"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentBuilder b(GetParam());
+        onePageSpread(b, ItemList, {Frame});
+        Item frame;
+        frame.id = Frame;
+        frame.refersTo = StoryObject;
+        frame.x2 = 400;
+        addItem(b, frame);
+        // The id list: six bytes, the text list, one more id (the record of
+        // the hyperlinks) and the word after the ids.
+        b.record(StoryObject, ClassStoryObject,
+                 b.tagged(0x223, QByteArray(6, '\0') + b.u32(TextList) + b.u32(1) + b.u32(Hyperlinks) + b.u32(0)));
+        b.longStoryText(TextList, StoryObject, {{0x501, text}});
+        b.record(Hyperlinks, 0xCA1C,
+                 b.tagged(0xCADE, b.u32(c.named ? StoryObject : OtherStory)) + b.tagged(0x16126, b.u32(SourceTable)));
+        // One source: "site", characters 10 to 13 of the story; the table
+        // names the record of the hyperlinks as its own.
+        const QByteArray entry = b.u32(51742) + QByteArray(6, '\0') + b.u32(51940) + QByteArray(10, '\0') + b.u32(0)
+            + QByteArray(4, '\0') + b.u32(1) + QByteArray(16, '\0') + b.u32(10) + b.u32(4) + b.u32(Source)
+            + QByteArray(4, '\0');
+        b.record(SourceTable, 0x1610A,
+                 b.tagged(0x16127, QByteArray(8, '\0') + b.u32(Hyperlinks) + QByteArray(4, '\0') + b.u32(1) + b.u32(2)
+                                       + b.u32(1) + entry));
+        b.record(Source, 0x13502, b.tagged(0x13504, QByteArray(2, '\0') + b.u32(Link)));
+        b.record(Link, 0x13501,
+                 b.tagged(0x13566, QByteArray(3, '\0') + counted(b, "http://example.org/"))
+                     + b.tagged(0x13502, QByteArray(4, '\0') + b.u32(65536) + b.u32(0) + b.u32(2002)
+                                             + QByteArray(4, '\0') + b.u32(79105) + QByteArray(3, '\0')
+                                             + counted(b, "Site")));
+        b.record(Url, 0x13506, b.tagged(0x13527, QByteArray(12, '\0') + b.u32(1)));
+        QByteArray document = b.build();
+        for (const quint32 lost : c.lost)
+            losePage(b, document, lost);
+        const HeadlessRepair::Report report = HeadlessRepair::repair(RepairRun::Mode::Preview, document);
+        EXPECT_EQ(report.json.value(QStringLiteral("failed_scripts")).toInt(), 0);
+        EXPECT_EQ(report.storyTexts, QStringList{QString::fromLatin1(text)});
+        const QJsonArray links = hyperlinkList(report.document);
+        const QStringList log = logOf(report);
+        if (c.made) {
+            ASSERT_EQ(links.size(), 1) << lines(log);
+            EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Site"));
+            EXPECT_EQ(links.at(0).toObject().value(QStringLiteral("source_text")).toString(), QStringLiteral("site"));
+            // The lost record of the hyperlinks is named by the story object's note alone.
+            EXPECT_EQ(log.filter(QStringLiteral("1296, which could not be read")), QStringList()) << lines(log);
+        } else {
+            EXPECT_EQ(links.size(), 0) << lines(log);
+        }
+        if (c.note) {
+            EXPECT_EQ(log.filter(QLatin1String(c.note)).size(), 1) << lines(log);
+        }
     }
 }
 
