@@ -332,6 +332,10 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
         const BlockInfo info = blockinfo;
         const auto pieces = recordPieces;
         const qint64 pos = CurrentPos;
+        // A record the scan meets read short is named when a walk reads it,
+        // as the item it is: the scan itself says nothing of it.
+        const QSet<quint32> readShort = recordsReadShort;
+        const auto shortBytes = readShortBytes;
         QSet<quint32> seen;
         for (int k = 0; k < blockInfoTable.size() && !bProsStop; ++k) {
             const quint32 id = blockInfoTable.at(k).recordId;
@@ -358,6 +362,12 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
         }
         for (QList<quint32> &members : membersByGroup)
             std::sort(members.begin(), members.end());
+        QSet<quint32> metShort = recordsReadShort;
+        metShort.subtract(readShort);
+        for (const quint32 id : qAsConst(metShort))
+            WithdrawRecordReadShort(id);
+        recordsReadShort = readShort;
+        readShortBytes = shortBytes;
         bIdPresent = idPresent;
         bSucess = success;
         bImageData = imageData;
