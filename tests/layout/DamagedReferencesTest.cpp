@@ -1174,6 +1174,37 @@ TEST_P(LostPageRecords, AFrameWhosePieceNamingItsStoryIsLostStaysATextFrame)
     }
 }
 
+// A group whose record cannot be found has every page item's record read
+// for the group it names; an item read short there is named, when the walk
+// reaches it, as the page item it is, not only as a part of a record.
+TEST_P(LostPageRecords, AnItemReadShortBeforeTheWalkReachesItIsNamedAsTheItem)
+{
+    static constexpr quint32 ClassPath = 0x6201, ClassGroup = 0x401;
+    auto records = [](DocumentBuilder &b) {
+        b.classOnly(0x3F0, ClassGroup);
+        b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+        Item item;
+        item.id = 0x400;
+        b.splitRecord(item.id, ClassPath, itemContent(b, item), b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+    };
+    const Outcome r = run(
+        records,
+        [](QByteArray &document, const DocumentBuilder &b) {
+            const DocumentBuilder::Piece item = b.layout().pieces.value(0x400).value(0);
+            ASSERT_GE(item.continuationPage, 0);
+            zeroPage(document, item.continuationPage);
+        },
+        {0x3F0, 0x400});
+    EXPECT_EQ(r.notes.filter(QStringLiteral("record 1024")),
+              QStringList{QStringLiteral(
+                  "A page item (record 1024) on spread 0 is rebuilt from part of its record: the rest is on a page of "
+                  "the document that is missing or damaged, and what it held (the item's place or size, the story, "
+                  "graphic or members it names) is lost, so the item may stand off its place, at another size or "
+                  "without what it held.")})
+        << lines(r.notes);
+    EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+}
+
 // The record a frame refers to keeps its block, but its entry in the
 // record-id table is gone (the table page that held it read as zeros): what
 // it is cannot be told, no story is met, and the frame is named as coming
