@@ -344,7 +344,7 @@ QString frameBoundsScript(bool onMaster, qint64 sp, qint64 mp, const QString &na
 }
 
 QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &name, const block2B16coordinate &b,
-                         unsigned shapes, std::optional<double> rotation, bool locked)
+                         unsigned shapes, std::optional<double> rotation, bool locked, bool textFrame)
 {
     const QString bounds = frameBoundsScript(onMaster, sp, mp, name, b);
     if (bounds.isEmpty())
@@ -357,8 +357,9 @@ QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &nam
     }
     // A page item that holds neither text nor a graphic is an empty graphic
     // frame: a rectangle, oval or polygon by its shape, no longer a text
-    // frame. It keeps its name.
-    s << "myTextFrame.contentType = ContentType.GRAPHIC_TYPE;\n";
+    // frame. It keeps its name. A text frame that lost its story stays one.
+    if (!textFrame)
+        s << "myTextFrame.contentType = ContentType.GRAPHIC_TYPE;\n";
     if (locked)
         s << "myTextFrame.locked = true;\n";
     return s.text();

@@ -146,9 +146,11 @@ QString frameBoundsScript(bool onMaster, qint64 sp, qint64 mp, const QString &na
 // converts its shape, turns it, makes it an empty graphic frame (a
 // rectangle, oval or polygon, as InDesign has a frame without text) and
 // locks it last when it is locked. Empty when a bound is not a number.
+// `textFrame`: the frame was a text frame whose story reference is lost; it
+// stays an empty text frame, for its text to be flowed back into it.
 QString blankFrameScript(bool onMaster, qint64 sp, qint64 mp, const QString &name,
                          const block2B16coordinate &bounds, unsigned shapes, std::optional<double> rotation,
-                         bool locked);
+                         bool locked, bool textFrame = false);
 
 // --- layers ------------------------------------------------------------------------
 

@@ -306,7 +306,7 @@ void DocumentRebuild::ReadTextFrameData()
 
         // The item's own frame, when no member made one from its bounds.
         if (!pathBounds.isEmpty() && framePending)
-            makeBlankFrame();
+            makeBlankFrame(readShort && !bProsStop && lostTextFrame(item));
         dropFirst(pathBounds);
         dropFirst(transforms);
         itemReferences = nullptr;
@@ -332,6 +332,10 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
         const BlockInfo info = blockinfo;
         const auto pieces = recordPieces;
         const qint64 pos = CurrentPos;
+        // A record the scan meets read short is named when a walk reads it,
+        // as the item it is: the scan itself says nothing of it.
+        const QSet<quint32> readShort = recordsReadShort;
+        const auto shortBytes = readShortBytes;
         QSet<quint32> seen;
         for (int k = 0; k < blockInfoTable.size() && !bProsStop; ++k) {
             const quint32 id = blockInfoTable.at(k).recordId;
@@ -339,17 +343,31 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
                 continue;
             seen.insert(id);
             const quint32 cls = RecordClass(id);
-            if (cls != ClassPageItemPath && cls != ClassGroup && cls != ClassPageItem50F && cls != ClassPageItem3301)
+            if (cls != ClassPageItemPath && cls != ClassGroup && cls != ClassPageItem50F && cls != ClassPageItem3301
+                && cls != ClassPageTextFrame)
                 continue;
             const RecordBytes c = RecordBytes::read(*this, id, 256 * 1024);
             if (!c.found())
                 continue;
             const quint32 parent = TaggedAttributes::parentNamedBy(c);
+            // A text frame's record names the path that holds it: that path
+            // is a text frame, whatever its own record still tells.
+            if (cls == ClassPageTextFrame) {
+                if (parent != 0 && parent != id)
+                    pathsOfTextFrames.insert(parent);
+                continue;
+            }
             if (parent != 0 && parent != id)
                 membersByGroup[parent].append(id);
         }
         for (QList<quint32> &members : membersByGroup)
             std::sort(members.begin(), members.end());
+        QSet<quint32> metShort = recordsReadShort;
+        metShort.subtract(readShort);
+        for (const quint32 id : qAsConst(metShort))
+            WithdrawRecordReadShort(id);
+        recordsReadShort = readShort;
+        readShortBytes = shortBytes;
         bIdPresent = idPresent;
         bSucess = success;
         bImageData = imageData;
@@ -362,6 +380,17 @@ QList<quint32> DocumentRebuild::membersNamingGroup(quint32 group)
             device->seek(pos);
     }
     return membersByGroup.value(group);
+}
+
+bool DocumentRebuild::lostTextFrame(quint32 item)
+{
+    const quint32 cls = RecordClass(item);
+    if (cls == ClassPageTextFrame)
+        return true;
+    if (cls != ClassPageItemPath)
+        return false;
+    membersNamingGroup(item);
+    return pathsOfTextFrames.contains(item);
 }
 
 QList<quint32> DocumentRebuild::membersOfLostGroup(quint32 group, bool notFound, const QString &what,
@@ -489,7 +518,10 @@ void DocumentRebuild::readPageItemMember(int i, bool &framePending)
     } else {
         framePending = true;
         if (!pathBounds.isEmpty()) {
-            makeBlankFrame();
+            // A text frame whose record lost the piece that named its story
+            // comes back as an empty text frame.
+            makeBlankFrame(memberRead && !shortBefore && recordsReadShort.contains(member) && !bProsStop
+                           && lostTextFrame(member));
             dropFirst(pathBounds);
             framePending = false;
         }
@@ -654,7 +686,7 @@ void DocumentRebuild::readPlacedGraphic()
         references.lost(recId);
 }
 
-void DocumentRebuild::makeBlankFrame()
+void DocumentRebuild::makeBlankFrame(bool textFrame)
 {
     bBlankTxtFrame = true;
     CreateTextFrame();
@@ -665,7 +697,8 @@ void DocumentRebuild::makeBlankFrame()
     if (!transforms.isEmpty())
         rotation = transforms.first().rotationAngle;
     const QString script = FrameScripts::blankFrameScript(bForMasterPage, Sp, Mp, TextFrameName, frameBounds.first(),
-                                                          FrameScripts::shapeFlags(pageItemScratch), rotation, LockedTxtFrame != 0);
+                                                          FrameScripts::shapeFlags(pageItemScratch), rotation, LockedTxtFrame != 0,
+                                                          textFrame);
     if (!script.isEmpty())
         CreateJSXFile(script);
     colorList.clear();

@@ -108,6 +108,8 @@ public:
     // The page items whose own records name each group as theirs, read the
     // first time a group's record cannot be found (membersNamingGroup).
     QHash<quint32, QList<quint32>> membersByGroup;
+    // The page items a text frame's record names as its path, read with them.
+    QSet<quint32> pathsOfTextFrames;
     bool membersByGroupRead = false;
     // The page-list entry whose block is being read (readPageList): a list of
     // page items that lost part of itself gives way, for what it lost, to the
@@ -380,7 +382,12 @@ public:
     // references name `owner`.
     void readReferenceLists(bool &framePending, quint32 owner);
     void readPlacedGraphic();
-    void makeBlankFrame();
+    // `textFrame`: an empty text frame, not a graphic frame.
+    void makeBlankFrame(bool textFrame = false);
+    // A page item read with a piece of its record lost, what was read naming
+    // neither story nor graphic: whether the record table tells it was a
+    // text frame (its class, or a text frame's record naming it as its path).
+    bool lostTextFrame(quint32 item);
     // The words the notes of the object loop name the spread being read with:
     // "spread 3" or "master spread 1".
     QString spreadInNotes() const;

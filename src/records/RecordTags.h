@@ -32,6 +32,10 @@ constexpr quint32 ClassGroup = 0x401;
 constexpr quint32 ClassPageItemPath = 0x6201;
 constexpr quint32 ClassPageItem50F = 0x50F;
 constexpr quint32 ClassPageItem3301 = 0x3301;
+// The text frame of a page item: the record a path that holds text lists
+// among its children (and that names the path as what holds it), or that a
+// group lists as a member; it refers to the frame's story.
+constexpr quint32 ClassPageTextFrame = 0x263;
 // A page of a spread, as the first entry of the spread's page list names it;
 // its own record names that entry as its parent.
 constexpr quint32 ClassPageRecord = ClassPageItem50F;

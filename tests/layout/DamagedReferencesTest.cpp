@@ -1102,6 +1102,109 @@ TEST_P(LostPageRecords, AMemberWhosePieceLiesOnAZeroedPageIsNamedAsTheMemberItWa
     }
 }
 
+// A page item or group member stored in two pieces, the piece that named its
+// story lost: what was read of it cannot tell a text frame from a shape, so
+// the record table tells, by the record's own class (a text frame's record)
+// or by a text frame's record that names it as its path. A text frame comes
+// back as an empty text frame, for its text to be flowed back into it; a
+// record the table does not tell for a text frame is an empty graphic frame
+// as before. The whole document makes no graphic frame at all.
+TEST_P(LostPageRecords, AFrameWhosePieceNamingItsStoryIsLostStaysATextFrame)
+{
+    static constexpr quint32 ClassPath = 0x6201;
+    struct Case {
+        const char *what;
+        quint32 split;        // the record in two pieces
+        quint32 cls;          // its class in the record table
+        bool textFrameNamesIt; // a text frame's record names it as its path
+        bool textFrame;       // comes back as a text frame when its piece is lost
+    };
+    const Case cases[] = {
+        {"a member listed as a text frame", 0x411, RecordTags::ClassPageTextFrame, false, true},
+        {"a member path a text frame names", 0x411, ClassPath, true, true},
+        {"a page item listed as a text frame", 0x400, RecordTags::ClassPageTextFrame, false, true},
+        {"a member path no text frame names", 0x411, ClassPath, false, false},
+        {"a member of another class", 0x411, ClassPage, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto records = [&c](DocumentBuilder &b) {
+            if (c.split != 0x400) {
+                Item group;
+                group.id = 0x400;
+                group.path = Path::None;
+                group.members = {0x410, c.split};
+                addItem(b, group);
+                Item kept;
+                kept.id = 0x410;
+                addItem(b, kept);
+            }
+            b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+            if (c.textFrameNamesIt) {
+                Item frame;
+                frame.id = 0x412;
+                frame.hasTransform = false;
+                frame.path = Path::None;
+                frame.parent = c.split;
+                b.record(frame.id, RecordTags::ClassPageTextFrame, itemContent(b, frame));
+            }
+            // Last, so that its second piece has its data page to itself.
+            Item item;
+            item.id = c.split;
+            item.x1 = 200;
+            b.splitRecord(item.id, c.cls, itemContent(b, item), b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+        };
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(zeroed ? "its second piece's page zeroed" : "whole");
+            const Outcome r = run(records, [zeroed, &c](QByteArray &document, const DocumentBuilder &b) {
+                const DocumentBuilder::Piece item = b.layout().pieces.value(c.split).value(0);
+                ASSERT_GE(item.continuationPage, 0);
+                if (zeroed)
+                    zeroPage(document, item.continuationPage);
+            });
+            // The group's other member, a frame with nothing in it, is a
+            // graphic frame whatever happens.
+            const int graphic = r.scripts.filter(QStringLiteral("ContentType.GRAPHIC_TYPE")).size();
+            EXPECT_EQ(graphic, (c.split == 0x400 ? 0 : 1) + (zeroed && !c.textFrame ? 1 : 0)) << lines(r.scripts);
+            EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), c.split == 0x400 ? 1 : 2)
+                << lines(r.scripts);
+            EXPECT_EQ(r.notes.filter(QStringLiteral("is rebuilt from part of its record")).size(), zeroed ? 1 : 0)
+                << lines(r.notes);
+        }
+    }
+}
+
+// A group whose record cannot be found has every page item's record read
+// for the group it names; an item read short there is named, when the walk
+// reaches it, as the page item it is, not only as a part of a record.
+TEST_P(LostPageRecords, AnItemReadShortBeforeTheWalkReachesItIsNamedAsTheItem)
+{
+    static constexpr quint32 ClassPath = 0x6201, ClassGroup = 0x401;
+    auto records = [](DocumentBuilder &b) {
+        b.classOnly(0x3F0, ClassGroup);
+        b.record(0x500, ClassHolder, b.tagged(0x20F, b.u32(0)));
+        Item item;
+        item.id = 0x400;
+        b.splitRecord(item.id, ClassPath, itemContent(b, item), b.tagged(0x8C9B, QByteArray(8, '\0') + b.u32(0x500)));
+    };
+    const Outcome r = run(
+        records,
+        [](QByteArray &document, const DocumentBuilder &b) {
+            const DocumentBuilder::Piece item = b.layout().pieces.value(0x400).value(0);
+            ASSERT_GE(item.continuationPage, 0);
+            zeroPage(document, item.continuationPage);
+        },
+        {0x3F0, 0x400});
+    EXPECT_EQ(r.notes.filter(QStringLiteral("record 1024")),
+              QStringList{QStringLiteral(
+                  "A page item (record 1024) on spread 0 is rebuilt from part of its record: the rest is on a page of "
+                  "the document that is missing or damaged, and what it held (the item's place or size, the story, "
+                  "graphic or members it names) is lost, so the item may stand off its place, at another size or "
+                  "without what it held.")})
+        << lines(r.notes);
+    EXPECT_EQ(r.scripts.filter(QStringLiteral("myPlaceGun")).size(), 1) << lines(r.scripts);
+}
+
 // The record a frame refers to keeps its block, but its entry in the
 // record-id table is gone (the table page that held it read as zeros): what
 // it is cannot be told, no story is met, and the frame is named as coming
