@@ -195,7 +195,7 @@ static int pagesBeforeSpread(DocumentRebuild &r, quint32 spreadId)
     r.spreadOrder = kept;
     r.layerOrder = keptLayers;
     const int at = order.indexOf(spreadId);
-    if (at < 0 || order.mid(0, at).contains(spreadId))
+    if (at < 0)
         return -1;
     QSet<quint32> fromPages;
     for (const QPair<quint32, int> &place : qAsConst(r.rebuiltPageRecords))
